@@ -1,0 +1,191 @@
+#include "app/fields/entry_field.h"
+
+#include <cmath>
+
+#include "app/fields/number_text.h"
+
+namespace velkor {
+
+EntryField::EntryField(const Settings& s)
+    : m_min(s.MinValue), m_max(s.MaxValue < s.MinValue ? s.MinValue : s.MaxValue),
+      m_decimals(s.DecimalPlaces), m_increment(s.Increment)
+{
+    m_stored = Limit(s.Value);
+}
+
+double EntryField::Limit(double v) const
+{
+    if (v < m_min) return m_min;
+    if (v > m_max) return m_max;
+    return v;
+}
+
+double EntryField::Value() const
+{
+    if (!m_on_screen) return m_stored;
+    if (auto n = parse_number(m_text)) return *n;
+    return m_committed;
+}
+
+void EntryField::SetValue(double v)
+{
+    if (std::isnan(v)) return;
+    if (v == Value()) return;
+    m_stored = Limit(v);
+    if (!m_on_screen) return;
+    set_shown(m_stored);
+    fire_change();
+}
+
+void EntryField::set_shown(double v)
+{
+    m_text = format_fixed_even(v, m_decimals);
+    m_committed = parse_number(m_text).value_or(v);
+    m_stored = m_committed;
+    if (on_text_changed) on_text_changed();
+}
+
+void EntryField::fire_change()
+{
+    if (OnChange) OnChange(*this);
+}
+
+void EntryField::relimit()
+{
+    if (!m_on_screen) {
+        m_stored = Limit(m_stored);
+        return;
+    }
+    std::string old_text = m_text;
+    double old_committed = m_committed;
+    set_shown(Limit(Value()));
+    if (m_text != old_text || m_committed != old_committed) fire_change();
+}
+
+void EntryField::SetMinValue(double v)
+{
+    m_min = v;
+    if (m_max < m_min) m_max = m_min;
+    relimit();
+}
+
+void EntryField::SetMaxValue(double v)
+{
+    m_max = v < m_min ? m_min : v;
+    relimit();
+}
+
+void EntryField::SetDecimalPlaces(int d)
+{
+    m_decimals = d < 0 ? 0 : d;
+    relimit();
+}
+
+void EntryField::SetIncrement(double v)
+{
+    m_increment = v;
+    relimit();
+}
+
+void EntryField::SetEnabled(bool e)
+{
+    if (m_enabled == e) return;
+    m_enabled = e;
+    if (on_enabled_changed) on_enabled_changed();
+}
+
+void EntryField::Show()
+{
+    if (m_on_screen) return;
+    m_on_screen = true;
+    set_shown(m_stored);
+}
+
+char EntryField::FilterKey(char32_t c) const
+{
+    if (c >= U'0' && c <= U'9') return static_cast<char>(c);
+    switch (c) {
+    case U'+':
+    case U'-':
+        return static_cast<char>(c);
+    case U'.':
+    case U',':
+        return m_decimals == 0 ? 0 : '.';
+    default:
+        return 0;
+    }
+}
+
+namespace {
+
+// One pass of the text correction; returns the text unchanged when it
+// needs none, which ends the loop.
+std::string corrected(std::string text, double min, double max, int decimals)
+{
+    if (text.empty() || text == "+" || text == "-" || text == "." || text == ",") return text;
+    if (text.find(',') != std::string::npos) {
+        for (char& ch : text)
+            if (ch == ',') ch = '.';
+        if (text[0] == '.') text.insert(0, 1, '0');
+    }
+    double n = parse_number(text).value_or(0.0);
+    if (n < min) {
+        text = format_shortest15(min);
+    } else if (n > max) {
+        text = format_shortest15(max);
+    }
+    std::size_t dot = text.find('.');
+    if (dot != std::string::npos && text.size() > 1) {
+        std::size_t after = text.size() - dot - 1;
+        if (after > static_cast<std::size_t>(decimals)) text.resize(dot + 1 + static_cast<std::size_t>(decimals));
+    }
+    return text;
+}
+
+}  // namespace
+
+bool EntryField::UserEdited(std::string_view new_text)
+{
+    if (!m_on_screen) return false;
+    std::string text(new_text);
+    if (m_decimals == 0) {
+        m_text = text;
+        Commit();
+        return m_text != new_text;
+    }
+    // A corrected text is a further change and is corrected again until it
+    // stands; every pass shortens it or replaces it by a limit, so this ends.
+    for (int guard = 0; guard < 16; ++guard) {
+        std::string next = corrected(text, m_min, m_max, m_decimals);
+        if (next == text) break;
+        text = std::move(next);
+    }
+    bool was_corrected = text != new_text;
+    m_text = std::move(text);
+    if (was_corrected && on_text_changed) on_text_changed();
+    fire_change();
+    return was_corrected;
+}
+
+void EntryField::Commit()
+{
+    if (!m_on_screen) return;
+    std::string old_text = m_text;
+    double old_committed = m_committed;
+    auto n = parse_number(m_text);
+    set_shown(n ? Limit(*n) : m_committed);
+    if (m_text != old_text || m_committed != old_committed) fire_change();
+}
+
+void EntryField::Step(int direction)
+{
+    if (!m_on_screen) return;
+    Commit();
+    double next = Limit(direction >= 0 ? m_committed + m_increment : m_committed - m_increment);
+    std::string old_text = m_text;
+    double old_committed = m_committed;
+    set_shown(next);
+    if (m_text != old_text || m_committed != old_committed) fire_change();
+}
+
+}  // namespace velkor
