@@ -74,4 +74,120 @@ inline constexpr std::array<DisplayFieldRow, 10> kDisplayFields{{
     {"BerechneteFrequenzMaxPJLabeledFloatEdit", 954, 392, 11592125, "#,0.00", 3, "fmax", 913, 391, 36, 5, 11, kHintCmax},
 }};
 
+
+// Plain labels: position and caption; their size follows the text.
+struct LabelRow {
+    std::string_view name;
+    int left, top, width;
+    std::string_view caption;
+};
+
+inline constexpr std::array<LabelRow, 26> kLabels{{
+    {"Label5", 28, 28, 335, "Gewünschter Frequenzbereich des Schwingkreises"},
+    {"Label9", 28, 81, 32, "fmin"},
+    {"Label12", 122, 81, 31, "MHz"},
+    {"Label10", 28, 129, 36, "fmax"},
+    {"Label14", 122, 129, 31, "MHz"},
+    {"Label7", 164, 103, 9, "L"},
+    {"Label8", 240, 103, 20, "µH"},
+    {"Label6", 448, 77, 18, "pF"},
+    {"Label15", 448, 132, 18, "pF"},
+    {"Label20", 312, 212, 118, "BANDSPREIZUNG"},
+    {"Label21", 48, 220, 74, "1. Variante"},
+    {"Label22", 600, 220, 74, "2. Variante"},
+    {"Label19", 188, 296, 16, "Cr"},
+    {"Label18", 130, 349, 19, "Cp"},
+    {"Label16", 586, 296, 16, "Cr"},
+    {"Label17", 536, 349, 19, "Cp"},
+    {"Label1", 320, 304, 86, "vorhandener"},
+    {"Label2", 312, 319, 119, "Drehkondensator"},
+    {"Label3", 296, 343, 34, "max."},
+    {"Label4", 387, 343, 18, "pF"},
+    {"Label13", 296, 371, 30, "min."},
+    {"Label11", 387, 371, 18, "pF"},
+    {"Label27", 860, 368, 31, "MHz"},
+    {"Label29", 860, 392, 31, "MHz"},
+    {"Label28", 1013, 368, 31, "MHz"},
+    {"Label30", 1013, 392, 31, "MHz"},
+}};
+inline constexpr int kLabelHeight = 18;
+
+struct ButtonRow {
+    std::string_view name;
+    int left, top, width;
+    std::string_view caption;  // '&' marks the access key
+    bool enabled;
+    int tab_order;
+    std::string_view hint;
+};
+inline constexpr int kButtonHeight = 22;
+
+inline constexpr std::array<ButtonRow, 2> kButtons{{
+    {"AllesBerechnen", 504, 96, 193, "&Berechnen", true, 0, "Berechnung aller Parameter"},
+    {"CrCpBerechnen", 504, 144, 193, "&Mit geänderten Cr und Cp rechnen", false, 1,
+     "Der Drehko und L sind in die Berechnung einbezogen"},
+}};
+
+enum class BevelKind { Frame, TopLine };
+struct BevelRow {
+    std::string_view name;
+    BevelKind kind;
+    int left, top, width, height;
+};
+inline constexpr std::array<BevelRow, 5> kBevels{{
+    {"Bevel5", BevelKind::Frame, 496, 16, 210, 56},
+    {"Bevel1", BevelKind::Frame, 496, 88, 210, 40},
+    {"Bevel2", BevelKind::Frame, 496, 136, 210, 40},
+    {"Bevel3", BevelKind::TopLine, 49, 236, 200, 12},
+    {"Bevel4", BevelKind::TopLine, 457, 236, 199, 12},
+}};
+
+// Shape1: the grey ground of the title block, below the background picture.
+struct ShapeRow {
+    std::string_view name;
+    int left, top, width, height;
+    std::uint32_t fill;
+};
+inline constexpr ShapeRow kShape1{"Shape1", 496, 16, 208, 56, 15987699};
+
+struct TitleLabelRow {
+    std::string_view name;
+    int left, top, width, height;  // width/height 0: fitted to the text
+    std::string_view caption;
+    int font_px;  // 0: the default font
+    bool right_aligned;
+};
+inline constexpr std::array<TitleLabelRow, 3> kTitleLabels{{
+    {"Label23", 506, 20, 0, 0, "Velkor", 17, false},
+    {"Label25", 668, 42, 39, 18, "V1.00", 0, true},
+    {"Label26", 669, 54, 37, 18, "Linux", 0, true},
+}};
+
+// Pictures, in stacking order after the background; each takes its size.
+struct PictureRow {
+    std::string_view name;
+    int left, top;
+    std::string_view hint;
+    std::string_view description;  // for readers of the screen
+};
+inline constexpr std::string_view kDrehkoHint = "Drehko mit kapazitätslinearem Plattenschnitt";
+inline constexpr std::array<PictureRow, 6> kPictures{{
+    {"Image7", 8, 8, "", "Hintergrund mit Eingabe-, Bandspreizungs- und Ergebnisfeld"},
+    {"Image6", 220, 60, "", "Schwingkreis aus Spule und Kondensator"},
+    {"Image10", 46, 277, kDrehkoHint, "1. Variante: Cr in Reihe zum Drehko, Cp parallel"},
+    {"Image9", 454, 277, kDrehkoHint, "2. Variante: Cp parallel zum Drehko, Cr in Reihe"},
+    {"Image1", 273, 307, "", "öffnende geschweifte Klammer"},
+    {"Image2", 413, 308, "", "schließende geschweifte Klammer"},
+}};
+
+struct ChartRow {
+    std::string_view name;
+    int left, top, width, height;
+};
+inline constexpr ChartRow kChart{"f_Chart", 728, 28, 336, 308};
+
+inline constexpr std::string_view kCaption = "  Velkor -  V1.00 ";
+inline constexpr int kClientWidth = 1086;
+inline constexpr int kClientHeight = 437;
+
 }  // namespace velkor::layout

@@ -1,0 +1,68 @@
+#include "app/fields/gtk_display_field.h"
+
+namespace velkor {
+
+GtkDisplayField::GtkDisplayField(DisplayField& model, const std::string& caption, int width, int height)
+    : m_model(model), m_height(height)
+{
+    m_entry = gtk_entry_new();
+    gtk_editable_set_editable(GTK_EDITABLE(m_entry), FALSE);
+    gtk_entry_set_has_frame(GTK_ENTRY(m_entry), FALSE);
+    gtk_entry_set_alignment(GTK_ENTRY(m_entry), 1.0f);
+    gtk_entry_set_width_chars(GTK_ENTRY(m_entry), 1);
+    GtkBorder no_border{0, 0, 0, 0};
+    gtk_entry_set_inner_border(GTK_ENTRY(m_entry), &no_border);
+    gtk_widget_set_size_request(m_entry, width, height);
+    GdkColor black = gtk::colour(gtk::clBlack);
+    gtk_widget_modify_text(m_entry, GTK_STATE_NORMAL, &black);
+
+    m_label = gtk_label_new(caption.c_str());
+    gtk_misc_set_alignment(GTK_MISC(m_label), 0.0f, 1.0f);
+
+    using namespace gtk;
+    connect<gboolean(GtkWidget*, GdkEventFocus*)>(m_entry, "focus-in-event", [this](GtkWidget*, GdkEventFocus*) {
+        m_model.FocusIn();
+        gtk_editable_select_region(GTK_EDITABLE(m_entry), 0, -1);
+        return FALSE;
+    }, true);
+    // The click that gave the focus would place the caret; keep all selected.
+    connect<gboolean(GtkWidget*, GdkEventButton*)>(m_entry, "button-release-event",
+                                                   [this](GtkWidget*, GdkEventButton*) {
+                                                       if (m_model.focused())
+                                                           gtk_editable_select_region(GTK_EDITABLE(m_entry), 0, -1);
+                                                       return FALSE;
+                                                   }, true);
+    connect<gboolean(GtkWidget*, GdkEventFocus*)>(m_entry, "focus-out-event", [this](GtkWidget*, GdkEventFocus*) {
+        m_model.FocusOut();
+        return FALSE;
+    });
+
+    m_model.on_text_changed = [this] { show_text(); };
+    m_model.on_color_changed = [this] { show_colour(); };
+    show_text();
+    show_colour();
+}
+
+void GtkDisplayField::show_text()
+{
+    gtk_entry_set_text(GTK_ENTRY(m_entry), m_model.text().c_str());
+    if (m_model.focused()) gtk_editable_select_region(GTK_EDITABLE(m_entry), 0, -1);
+}
+
+void GtkDisplayField::show_colour()
+{
+    GdkColor bg = gtk::colour(m_model.Color());
+    gtk_widget_modify_base(m_entry, GTK_STATE_NORMAL, &bg);
+    gtk_widget_modify_base(m_entry, GTK_STATE_ACTIVE, &bg);
+}
+
+void GtkDisplayField::place(GtkFixed* fixed, int left, int top, int label_height, int spacing)
+{
+    GtkRequisition req;
+    gtk_widget_size_request(m_label, &req);
+    gtk_widget_set_size_request(m_label, req.width, label_height);
+    gtk_fixed_put(fixed, m_label, left - spacing - req.width, top + (m_height - label_height) / 2);
+    gtk_fixed_put(fixed, m_entry, left, top);
+}
+
+}  // namespace velkor
