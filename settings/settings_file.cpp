@@ -48,7 +48,7 @@ void set_field(EntryField& field, const VelkorType& record, Slot slot) {
     case Decoded::Kind::NotANumber:
         break;  // the field keeps its value, as a NaN write does
     case Decoded::Kind::Overflow:
-        throw OverflowError("Floating point overflow");
+        throw OverflowError();
     }
 }
 

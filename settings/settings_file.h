@@ -22,6 +22,7 @@
 #include <sys/types.h>
 
 #include "app/fields/entry_field.h"
+#include "calc/extended.h"  // OverflowError: a stored value beyond the range of a double
 #include "settings/velkor_record.h"
 
 namespace velkor {
@@ -37,11 +38,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A stored value beyond the range of a double: "Floating point overflow".
-class OverflowError : public std::overflow_error {
-public:
-    using std::overflow_error::overflow_error;
-};
 
 struct SettingsFields {
     EntryField& fmin;
