@@ -54,6 +54,28 @@ GtkWidget* bevel(const layout::BevelRow& row)
     return w;
 }
 
+// A caption measured with a narrower desktop font may not fit its button
+// here; shrink its font in half-point steps until it does.
+void fit_caption(GtkWidget* label, int width)
+{
+    PangoLayout* text = gtk_widget_create_pango_layout(label, gtk_label_get_text(GTK_LABEL(label)));
+    PangoFontDescription* font = pango_font_description_copy(gtk_widget_get_style(label)->font_desc);
+    int size = pango_font_description_get_size(font);
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(text, &w, &h);
+    if (w > width) {
+        while (w > width && size > 6 * PANGO_SCALE) {
+            size -= PANGO_SCALE / 2;
+            pango_font_description_set_size(font, size);
+            pango_layout_set_font_description(text, font);
+            pango_layout_get_pixel_size(text, &w, &h);
+        }
+        gtk_widget_modify_font(label, font);
+    }
+    pango_font_description_free(font);
+    g_object_unref(text);
+}
+
 GtkWidget* menu_item(gtk::Form& form, const char* name, const char* caption)
 {
     GtkWidget* item = gtk_menu_item_new_with_mnemonic(gtk::mnemonic(caption).c_str());
@@ -136,6 +158,7 @@ void build_velkor_layout(gtk::Form& form)
     for (const auto& row : kButtons) {
         GtkWidget* button = gtk_button_new_with_mnemonic(gtk::mnemonic(std::string(row.caption).c_str()).c_str());
         gtk_widget_set_size_request(button, row.width, kButtonHeight);
+        fit_caption(gtk_bin_get_child(GTK_BIN(button)), row.width - 8);
         gtk_widget_set_sensitive(button, row.enabled);
         set_hint(button, row.hint);
         gtk_fixed_put(fixed, button, row.left, row.top);
