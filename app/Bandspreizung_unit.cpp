@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/accessibility.h"
 #include "app/info/info_unit.h"
 #include "app/velkor_layout.h"
 #include "resources/pictures.h"
@@ -223,6 +224,7 @@ TVelkorForm::TVelkorForm() : gtk::Form("TVelkorForm")
         for (auto& e : m_entries) e->show_first_time();
     });
 
+    describe_for_screen_readers(*this);
     gtk_widget_show_all(GTK_WIDGET(frame_box()));
     gtk_widget_grab_focus(alles);
 
