@@ -295,6 +295,25 @@ TEST_F(MainWindow, BandLimitsMeetAtTheEndsOfTheRange)
     EXPECT_EQ(t("fminFloatSpinEdit"), "0.01");
 }
 
+TEST(ErrorReport, MessageGetsAFullStopAndTheTwoChoices)
+{
+    EXPECT_EQ(gtk::error_report_text("Read past end of file"),
+              "Read past end of file.\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.");
+    EXPECT_EQ(gtk::error_report_text("Disk Full.").substr(0, 12), "Disk Full.\r\r");
+}
+
+TEST(StoredLayout, AFormClassWithoutOneCannotBeCreated)
+{
+    try {
+        gtk::Form form("TUnbekannteForm");
+        FAIL() << "created without a stored layout";
+    } catch (const gtk::FormResourceError& e) {
+        EXPECT_STREQ(e.what(),
+                     "Form resource TUnbekannteForm not found. For resourceless forms CreateNew constructor must be "
+                     "used. See the global variable RequireDerivedFormResource.");
+    }
+}
+
 }  // namespace
 }  // namespace velkor
 
