@@ -23,8 +23,7 @@ double EntryField::Limit(double v) const
 double EntryField::Value() const
 {
     if (!m_on_screen) return m_stored;
-    if (auto n = parse_number(m_text)) return *n;
-    return m_committed;
+    return m_text_number ? *m_text_number : m_committed;
 }
 
 void EntryField::SetValue(double v)
@@ -39,10 +38,16 @@ void EntryField::SetValue(double v)
 
 void EntryField::set_shown(double v)
 {
-    m_text = format_fixed_even(v, m_decimals);
-    m_committed = parse_number(m_text).value_or(v);
+    set_text(format_fixed_even(v, m_decimals));
+    m_committed = m_text_number.value_or(v);
     m_stored = m_committed;
     if (on_text_changed) on_text_changed();
+}
+
+void EntryField::set_text(std::string text)
+{
+    m_text = std::move(text);
+    m_text_number = parse_number(m_text);
 }
 
 void EntryField::fire_change()
@@ -149,7 +154,7 @@ bool EntryField::UserEdited(std::string_view new_text)
     if (!m_on_screen) return false;
     std::string text(new_text);
     if (m_decimals == 0) {
-        m_text = text;
+        set_text(text);
         Commit();
         return m_text != new_text;
     }
@@ -161,7 +166,7 @@ bool EntryField::UserEdited(std::string_view new_text)
         text = std::move(next);
     }
     bool was_corrected = text != new_text;
-    m_text = std::move(text);
+    set_text(std::move(text));
     if (was_corrected && on_text_changed) on_text_changed();
     fire_change();
     return was_corrected;
@@ -172,7 +177,7 @@ void EntryField::Commit()
     if (!m_on_screen) return;
     std::string old_text = m_text;
     double old_committed = m_committed;
-    auto n = parse_number(m_text);
+    auto n = m_text_number;
     set_shown(n ? Limit(*n) : m_committed);
     if (m_text != old_text || m_committed != old_committed) fire_change();
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -77,6 +78,7 @@ private:
     void set_shown(double v);  // text and committed value from a limited v
     void fire_change();
     void relimit();
+    void set_text(std::string text);
 
     double m_min = 0, m_max = 100;
     int m_decimals = 2;
@@ -84,6 +86,9 @@ private:
     double m_stored = 0;
     double m_committed = 0;
     std::string m_text;
+    // The number m_text spells, parsed once per text: the curves read the
+    // same fields hundreds of times per run.
+    std::optional<double> m_text_number;
     bool m_on_screen = false;
     bool m_enabled = true;
 };
