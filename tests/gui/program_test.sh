@@ -19,6 +19,8 @@ for tool in xdotool wmctrl xdpyinfo xmessage cc pkg-config; do
   command -v "$tool" >/dev/null || skip "$tool missing"
 done
 xdpyinfo >/dev/null 2>&1 || skip "cannot open display $DISPLAY"
+# A window manager started just before this script may still be coming up.
+for _ in $(seq 30); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
 wmctrl -m >/dev/null 2>&1 || skip "no window manager on $DISPLAY"
 
 root=$(mktemp -d /tmp/velkor-progtest.XXXXXX)
