@@ -51,8 +51,10 @@ Form::Form(std::string_view class_name)
     gtk_container_add(GTK_CONTAINER(m_window), m_box);
 
     connect<gboolean(GtkWidget*, GdkEvent*)>(m_window, "delete-event", [this](GtkWidget*, GdkEvent*) {
-        Close();
-        return TRUE;  // closing is carried out by Close() itself
+        // Close() carries the closing out itself; when it fails, the report
+        // has been shown and the window must stay, so never let GTK destroy it.
+        guarded([this] { Close(); });
+        return TRUE;
     });
     connect<void(GObject*, GParamSpec*)>(m_window, "notify::is-active", [this](GObject*, GParamSpec*) {
         if (gtk_window_is_active(window())) FormActivate();
@@ -154,13 +156,14 @@ void Application::ShowException(const std::string& message)
     if (error_report_hook) {
         ok = error_report_hook(text);
     } else {
-        GtkWidget* dlg = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s",
+        GtkWindow* parent = m_main_form && !m_creating_main ? m_main_form->window() : nullptr;
+        GtkWidget* dlg = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s",
                                                 text.c_str());
         gtk_window_set_title(GTK_WINDOW(dlg), m_title.c_str());
         gtk_dialog_add_buttons(GTK_DIALOG(dlg), GTK_STOCK_OK, GTK_RESPONSE_OK, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL,
                                nullptr);
         gtk_dialog_set_default_response(GTK_DIALOG(dlg), GTK_RESPONSE_OK);
-        gtk_window_set_position(GTK_WINDOW(dlg), GTK_WIN_POS_CENTER);
+        gtk_window_set_position(GTK_WINDOW(dlg), parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
         name_control(dlg, "ErrorReport");
         ok = gtk_dialog_run(GTK_DIALOG(dlg)) != GTK_RESPONSE_CANCEL;
         gtk_widget_destroy(dlg);

@@ -10,4 +10,5 @@ add_test(NAME gui_test COMMAND gui_test)
 # of the X session are no leaks of ours.
 set_tests_properties(gui_test PROPERTIES
   ENVIRONMENT "LC_ALL=de_DE.UTF-8;ASAN_OPTIONS=detect_leaks=0"
-  SKIP_RETURN_CODE 77)
+  SKIP_RETURN_CODE 77
+  RESOURCE_LOCK x_display)
