@@ -22,8 +22,18 @@ protected:
         gtk_container_add(GTK_CONTAINER(window), fixed);
         gtk_widget_set_size_request(view->widget(), 336, 308);
         gtk_fixed_put(GTK_FIXED(fixed), view->widget(), 0, 0);
+        g_signal_connect(window, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer flag) -> gboolean {
+                             *static_cast<bool*>(flag) = true;
+                             return FALSE;
+                         }),
+                         &mapped);
         gtk_widget_show_all(window);
+        // With a window manager the first paint may come before the window
+        // is really on screen, and be lost: wait for the map, then paint anew.
+        ASSERT_TRUE(settle([this] { return mapped && gdk_window_is_viewable(view->widget()->window); }));
+        gtk_widget_queue_draw(view->widget());
         ASSERT_TRUE(settle([this] { return view->last_layout().width == 336; }));
+        settle([] { return false; }, 50);
     }
 
     void TearDown() override
@@ -34,9 +44,9 @@ protected:
 
     // Runs the event loop until `done` holds (or gives up after a while).
     template <class Done>
-    bool settle(Done done)
+    bool settle(Done done, int rounds = 2000)
     {
-        for (int i = 0; i < 2000 && !done(); ++i) {
+        for (int i = 0; i < rounds && !done(); ++i) {
             while (gtk_events_pending()) gtk_main_iteration();
             if (!done()) g_usleep(1000);
         }
@@ -87,6 +97,7 @@ protected:
     LineSeries cp;
     std::unique_ptr<ChartView> view;
     GtkWidget* window = nullptr;
+    bool mapped = false;
 };
 
 TEST_F(ChartViewTest, SeriesChangesRepaintFromTheEventLoopOnly)
