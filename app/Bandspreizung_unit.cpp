@@ -231,7 +231,7 @@ TVelkorForm::TVelkorForm() : gtk::Form("TVelkorForm")
     gtk::guarded([this] { FormCreate(); });
 }
 
-TVelkorForm::~TVelkorForm() = default;
+TVelkorForm::~TVelkorForm() { destroy_window(); }
 
 void TVelkorForm::SetShowHint(bool on)
 {

@@ -87,7 +87,9 @@ std::string format_fixed_even(double v, int decimals)
         }
     }
     // to_chars rounds the exact binary value, ties to even.
-    return to_chars_fixed(v, decimals);
+    std::string s = to_chars_fixed(v, decimals);
+    if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+    return s;
 }
 
 std::string format_pattern(double v, int decimals)

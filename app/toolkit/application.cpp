@@ -63,10 +63,14 @@ Form::Form(std::string_view class_name)
     it->second(*this);
 }
 
-Form::~Form()
+Form::~Form() { destroy_window(); }
+
+void Form::destroy_window()
 {
+    if (!m_window) return;
     gtk_widget_destroy(m_window);
     g_object_unref(m_window);
+    m_window = nullptr;
 }
 
 GtkWidget* Form::control(std::string_view name) const

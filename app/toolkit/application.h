@@ -53,6 +53,11 @@ public:
     bool Visible() const;
 
 protected:
+    // Destroys the window now; a form whose members hold widgets' handlers
+    // calls it first in its destructor, so no late signal (focus-out while
+    // the window goes) reaches a member that is already gone.
+    void destroy_window();
+
     virtual void FormActivate() {}
     virtual void FormClose(CloseAction&) {}
     virtual bool IsMainForm() const;
