@@ -1,51 +1,13 @@
 #include "cli/report.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "app/fields/number_text.h"
 #include "app/velkor_layout.h"
+#include "cli/json_text.h"
 
 namespace velkor::cli {
 namespace {
-
-using Json = nlohmann::ordered_json;  // keys stay in layout order for readers
-
-// JSON has no NaN or infinity; scripts get them as these three strings.
-const char* non_finite_name(double v)
-{
-    if (std::isnan(v)) return "NaN";
-    return v > 0 ? "Infinity" : "-Infinity";
-}
-
-// nlohmann writes 50 as "50.0" and, with Grisu2, is not always shortest. So a
-// finite number goes in as a marked string holding format_roundtrip's text,
-// and the marks and quotes come off after dumping; the field texts never hold
-// a control character, so nothing else can match.
-constexpr std::string_view kNumberMark = "\x1f";
-constexpr std::string_view kDumpedMark = "\"\\u001f";
-
-Json json_number(double v)
-{
-    if (std::isfinite(v)) return std::string(kNumberMark) + format_roundtrip(v);
-    return non_finite_name(v);
-}
-
-std::string unmark_numbers(const std::string& dumped)
-{
-    std::string out;
-    out.reserve(dumped.size());
-    std::size_t pos = 0;
-    for (std::size_t at; (at = dumped.find(kDumpedMark, pos)) != std::string::npos;) {
-        const std::size_t begin = at + kDumpedMark.size();
-        const std::size_t end = dumped.find('"', begin);
-        out.append(dumped, pos, at - pos);
-        out.append(dumped, begin, end - begin);
-        pos = end + 1;
-    }
-    out.append(dumped, pos);
-    return out;
-}
 
 std::string csv_number(double v)
 {
@@ -157,7 +119,7 @@ std::string window_state_json(const VelkorFormModel& m)
     state["enabled"] = Json{{"CrCpBerechnen", m.CrCpBerechnen.Enabled()}};
     state["series"] = Json{{"f_Cs_ChartLineSeries", points(m.f_Cs_ChartLineSeries)},
                            {"f_Cp_ChartLineSeries", points(m.f_Cp_ChartLineSeries)}};
-    return unmark_numbers(state.dump()) + '\n';
+    return dump_json(state);
 }
 
 }  // namespace velkor::cli

@@ -2,8 +2,9 @@
 // It runs the window's own form model without a display, so its figures are
 // the window's figures, bit for bit.
 //
-// Exit codes: 0 done, 2 bad command line (nothing on stdout), 1 an error of
-// the calculation itself (not expected within the fields' ranges).
+// Exit codes: 0 done, 2 bad command line or a curve that gives no dial scale
+// (nothing on stdout), 1 an error of the calculation itself (not expected
+// within the fields' ranges) or a scale file that could not be written.
 #include <CLI/CLI.hpp>
 #include <clocale>
 #include <cstdio>
@@ -16,7 +17,10 @@
 #include "app/fields/number_text.h"
 #include "app/velkor_form_model.h"
 #include "calc/extended.h"
+#include "cli/dial_scale.h"
+#include "cli/eseries.h"
 #include "cli/report.h"
+#include "cli/standard_values.h"
 
 namespace {
 
@@ -60,7 +64,16 @@ std::string german(const CLI::ParseError& e, const CLI::App& app)
             return flag + ": nur einmal erlaubt";
         }
     }
-    if (dynamic_cast<const CLI::ExcludesError*>(&e)) return "--csv und --json schließen einander aus";
+    // "--csv excludes --json", "--variante requires --skala"
+    if (dynamic_cast<const CLI::ExcludesError*>(&e)) {
+        const auto at = what.find(" excludes ");
+        if (at != std::string::npos)
+            return what.substr(0, at) + " und " + what.substr(at + 10) + " schließen einander aus";
+    }
+    if (dynamic_cast<const CLI::RequiresError*>(&e)) {
+        const auto at = what.find(" requires ");
+        if (at != std::string::npos) return what.substr(0, at) + " nur zusammen mit " + what.substr(at + 10);
+    }
     return what;
 }
 
@@ -86,6 +99,7 @@ int main(int argc, char** argv)
     app.get_formatter()->label("Usage", "Aufruf");
     app.get_formatter()->label("OPTIONS", "OPTIONEN");
     app.get_formatter()->label("Excludes", "schließt aus");
+    app.get_formatter()->label("Needs", "braucht");
     app.option_defaults()->group("Optionen");
     app.set_help_flag("-h,--help", "Diese Hilfe zeigen");
 
@@ -103,10 +117,43 @@ int main(int argc, char** argv)
     for (auto& n : numbers) n.option = app.add_option(n.flag, n.text, n.help)->type_name("ZAHL");
     bool csv = false, json = false;
     auto* csv_flag = app.add_flag("--csv", csv, "Abstimmkurven als CSV (Winkel in Grad, f beider Varianten in MHz)");
-    auto* json_flag = app.add_flag("--json", json, "ganzer Fensterzustand als JSON");
+    auto* json_flag = app.add_flag("--json", json, "ganzer Fensterzustand als JSON (mit --normwerte: deren Tabelle)");
     csv_flag->excludes(json_flag);
 
+    std::string normwerte_text, variante_text, durchmesser_text, skala_path;
+    auto* normwerte = app.add_option("--normwerte,--standard-values", normwerte_text,
+                                     "Normwerte E6, E12 oder E24 für Cr und Cp beider Varianten, mit dem Bereich,\n"
+                                     "den jede Kombination wirklich ergibt (mit --json maschinenlesbar)")
+                          ->type_name("REIHE");
+    normwerte->excludes(csv_flag);
+    for (auto& n : numbers)
+        if (n.target == &DesignInputs::cr_r || n.target == &DesignInputs::cp_r || n.target == &DesignInputs::cr_p ||
+            n.target == &DesignInputs::cp_p)
+            normwerte->excludes(n.option);
+    auto* skala = app.add_option("--skala,--dial", skala_path,
+                                 "180°-Skala für den Drehko als SVG-Datei (1:1 drucken)")
+                      ->type_name("DATEI.svg");
+    app.add_option("--variante,--variant", variante_text, "Variante der Skala: 1 oder 2 (Standard 1)")
+        ->type_name("1|2")
+        ->needs(skala);
+    app.add_option("--durchmesser,--diameter", durchmesser_text,
+                   "Durchmesser der Skala in mm, 30 bis 500 (Standard 100)")
+        ->type_name("MM")
+        ->needs(skala);
+    app.footer(
+        "Normwerte: für jede Variante die nächsten Normwerte unter und über dem berechneten Cr und Cp\n"
+        "(wie angezeigt, auf 0.1 pF; Reihe von 1 pF bis unter 1 µF) und für jede Kombination der Bereich,\n"
+        "den die Nachrechnung des Fensters ergibt. Δ = erreicht − gewünscht in kHz. Beste Kombination zuerst:\n"
+        "die den gewünschten Bereich überdecken, nach kleinstem Überschuss (Summe beider Ränder), danach\n"
+        "die übrigen nach kleinster größter Abweichung eines Randes. Negative oder ungültige Ergebnisse\n"
+        "werden genannt und die Variante übersprungen.\n"
+        "Skala: Halbkreis, 0° links (Drehko eingedreht, tiefste Frequenz), 180° rechts; Teilung in runden\n"
+        "MHz-Schritten aus der Abstimmkurve (mit --cr-r usw. auch für gewählte Werte).");
+
     DesignInputs inputs;
+    std::optional<velkor::cli::ESeries> series;
+    int variant = 1;
+    double diameter = velkor::cli::kDialDefaultDiameterMm;
     try {
         app.parse(argc, argv);
         for (auto& n : numbers) {
@@ -115,6 +162,22 @@ int main(int argc, char** argv)
             if (!v) throw UsageError(std::string(n.flag) + ": \"" + n.text + "\" ist keine Zahl");
             inputs.*n.target = *v;
         }
+        if (normwerte->count() > 0) {
+            series = velkor::cli::parse_eseries(normwerte_text);
+            if (!series) throw UsageError("--normwerte: \"" + normwerte_text + "\" ist keine der Reihen E6, E12, E24");
+        }
+        if (app.count("--variante") > 0) {
+            if (variante_text != "1" && variante_text != "2")
+                throw UsageError("--variante: \"" + variante_text + "\" ist weder 1 noch 2");
+            variant = variante_text[0] - '0';
+        }
+        if (app.count("--durchmesser") > 0) {
+            const auto v = velkor::parse_number(durchmesser_text);
+            if (!v || !(*v >= velkor::cli::kDialMinDiameterMm && *v <= velkor::cli::kDialMaxDiameterMm))
+                throw UsageError("--durchmesser: \"" + durchmesser_text + "\" ist keine Zahl von 30 bis 500");
+            diameter = *v;
+        }
+        if (skala->count() > 0 && skala_path.empty()) throw UsageError("--skala: Dateiname fehlt");
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
         return 0;
@@ -126,13 +189,24 @@ int main(int argc, char** argv)
 
     // The whole text is built before anything is printed, so a failure
     // leaves stdout empty.
-    std::string out;
+    std::string out, svg;
     try {
         velkor::VelkorFormModel model;
         velkor::cli::run_design(model, inputs);
-        out = json  ? velkor::cli::window_state_json(model)
-              : csv ? velkor::cli::curves_csv(model)
-                    : velkor::cli::summary_text(model);
+        // The scale first: the standard-value runs overwrite the chosen values.
+        if (!skala_path.empty()) svg = velkor::cli::dial_svg(model, variant, diameter);
+        if (series) {
+            const auto report = velkor::cli::standard_values(model, *series);
+            out = json ? velkor::cli::standard_values_json(report) : velkor::cli::standard_values_text(report);
+        } else {
+            out = json  ? velkor::cli::window_state_json(model)
+                  : csv ? velkor::cli::curves_csv(model)
+                        : velkor::cli::summary_text(model);
+        }
+        if (!skala_path.empty()) velkor::cli::write_file_replacing(skala_path, svg);
+    } catch (const velkor::cli::DialRefused& e) {
+        std::cerr << "velkor-calc: keine Skala: " << e.what() << '\n';
+        return kExitUsage;
     } catch (const std::exception& e) {
         std::cerr << "velkor-calc: Fehler: " << e.what() << '\n';
         return kExitFailure;

@@ -3,9 +3,11 @@
 // command line, the form model and the JSON/CSV writers unchanged.
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -262,7 +264,8 @@ TEST(VelkorCalc, GermanLocaleChangesNoCharacter)
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
     std::setlocale(LC_ALL, "C");
     const std::vector<std::string> arg_sets[] = {
-        {}, {"--json"}, {"--csv"}, {"--fmin", "13.5", "--L", "1.25", "--cr-p", "1234.5", "--json"}, {"--fmin", "14.4"}};
+        {}, {"--json"}, {"--csv"}, {"--fmin", "13.5", "--L", "1.25", "--cr-p", "1234.5", "--json"}, {"--fmin", "14.4"},
+        {"--normwerte", "E24"}};
     for (const auto& args : arg_sets) {
         const Outcome c = run(args, "C.UTF-8");
         const Outcome de = run(args, "de_DE.UTF-8");
@@ -277,6 +280,10 @@ TEST(VelkorCalc, BadCommandLineExitsTwoWithNothingOnStdout)
     const std::vector<std::string> bad[] = {
         {"--foo"}, {"--fmin", "abc"}, {"--fmin", "13,95"}, {"--fmin", "1x"}, {"--fmin"}, {"--csv", "--json"},
         {"stray"}, {"--L", ""}, {"--cr-r", "nan"},
+        {"--normwerte", "E7"}, {"--normwerte"}, {"--normwerte", "E12", "--csv"}, {"--normwerte", "E12", "--cr-r", "15"},
+        {"--variante", "1"}, {"--skala", "/tmp/velkor_bad.svg", "--variante", "3"},
+        {"--skala", "/tmp/velkor_bad.svg", "--durchmesser", "10"},
+        {"--skala", "/tmp/velkor_bad.svg", "--durchmesser", "abc"}, {"--skala"},
     };
     for (const auto& args : bad) {
         const Outcome r = run(args);
@@ -286,9 +293,257 @@ TEST(VelkorCalc, BadCommandLineExitsTwoWithNothingOnStdout)
         EXPECT_EQ(r.err.rfind("velkor-calc: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find("Aufruf: velkor-calc"), std::string::npos) << r.err;
     }
+    EXPECT_NE(access("/tmp/velkor_bad.svg", F_OK), 0);
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--cvmax"), std::string::npos);
+}
+
+// --normwerte: every pair's band must be the band the window shows when the
+// pair is typed into the chosen-value fields and the check button pressed.
+TEST(VelkorCalcNormwerte, EveryPairIsTheWindowsCheckOfThatPair)
+{
+    const json j = run_json({"--normwerte", "E12"});
+    EXPECT_EQ(j.at("reihe"), "E12");
+    EXPECT_EQ(j.at("gewuenscht_mhz"), (json{{"fmin", 13.95}, {"fmax", 14.4}}));
+    const struct {
+        const char *cr_flag, *cp_flag, *low_field, *high_field;
+        json cr_near, cp_near;
+    } variants[] = {
+        {"--cr-r", "--cp-r", "BerechneteFrequenzMinRJLabeledFloatEdit", "BerechneteFrequenzMaxRJLabeledFloatEdit",
+         {{"darunter", 15}, {"darueber", 18}}, {{"darunter", 100}, {"darueber", 120}}},
+        {"--cr-p", "--cp-p", "BerechneteFrequenzMinPJLabeledFloatEdit", "BerechneteFrequenzMaxPJLabeledFloatEdit",
+         {{"darunter", 180}, {"darueber", 220}}, {{"darunter", 270}, {"darueber", 330}}},
+    };
+    for (std::size_t v = 0; v < 2; ++v) {
+        SCOPED_TRACE(v + 1);
+        const json& got = j.at("varianten").at(v);
+        EXPECT_EQ(got.at("uebersprungen"), nullptr);
+        EXPECT_EQ(got.at("normwerte_cr_pf"), variants[v].cr_near);
+        EXPECT_EQ(got.at("normwerte_cp_pf"), variants[v].cp_near);
+        const json& pairs = got.at("kombinationen");
+        ASSERT_EQ(pairs.size(), 4u);
+        std::vector<std::pair<double, double>> seen;
+        for (const json& p : pairs) {
+            seen.emplace_back(p.at("cr_pf").get<double>(), p.at("cp_pf").get<double>());
+            const json window =
+                run_json({variants[v].cr_flag, p.at("cr_pf").dump(), variants[v].cp_flag, p.at("cp_pf").dump()});
+            const json& d = window.at("display_fields");
+            EXPECT_BITEQ(number(p.at("fmin_mhz")), number(d.at(variants[v].low_field).at("value")));
+            EXPECT_BITEQ(number(p.at("fmax_mhz")), number(d.at(variants[v].high_field).at("value")));
+            EXPECT_EQ(p.at("dfmin_khz"), std::lround(number(p.at("fmin_mhz")) * 1000) - 13950);
+            EXPECT_EQ(p.at("dfmax_khz"), std::lround(number(p.at("fmax_mhz")) * 1000) - 14400);
+        }
+        std::sort(seen.begin(), seen.end());
+        const double cr[] = {variants[v].cr_near["darunter"], variants[v].cr_near["darueber"]};
+        const double cp[] = {variants[v].cp_near["darunter"], variants[v].cp_near["darueber"]};
+        EXPECT_EQ(seen, (std::vector<std::pair<double, double>>{
+                            {cr[0], cp[0]}, {cr[0], cp[1]}, {cr[1], cp[0]}, {cr[1], cp[1]}}));
+    }
+    // The worked case: variant 1 with 15 pF and 120 pF, the nearest to the design.
+    const json& best = j.at("varianten").at(0).at("kombinationen").at(0);
+    EXPECT_EQ(best, (json{{"cr_pf", 15}, {"cp_pf", 120}, {"fmin_mhz", 13.877}, {"fmax_mhz", 14.307},
+                          {"dfmin_khz", -73}, {"dfmax_khz", -93}, {"ueberdeckt", false},
+                          {"ueberschuss_khz", nullptr}, {"max_abweichung_khz", 93}}));
+}
+
+// Covering pairs first by least excess, then the rest by least worst edge.
+TEST(VelkorCalcNormwerte, BestFirst)
+{
+    const std::vector<std::string> arg_sets[] = {
+        {"--normwerte", "E12"},
+        {"--normwerte", "E24", "--fmin", "13.9"},
+        {"--normwerte", "E12", "--fmin", "14", "--fmax", "14.3"},
+        {"--normwerte", "E6", "--L", "2.2"},
+    };
+    std::size_t covered_seen = 0;
+    for (const auto& args : arg_sets) {
+        const json j = run_json(args);
+        for (const json& v : j.at("varianten")) {
+            const json& pairs = v.at("kombinationen");
+            for (std::size_t i = 1; i < pairs.size(); ++i) {
+                const json &a = pairs[i - 1], &b = pairs[i];
+                SCOPED_TRACE(args[1] + " pair " + std::to_string(i));
+                EXPECT_GE(a.at("ueberdeckt"), b.at("ueberdeckt"));
+                if (a.at("ueberdeckt") == b.at("ueberdeckt")) {
+                    if (a.at("ueberdeckt") == true)
+                        EXPECT_LE(a.at("ueberschuss_khz"), b.at("ueberschuss_khz"));
+                    else
+                        EXPECT_LE(a.at("max_abweichung_khz"), b.at("max_abweichung_khz"));
+                }
+            }
+            for (const json& p : pairs) covered_seen += p.at("ueberdeckt") == true;
+        }
+    }
+    EXPECT_GE(covered_seen, 2u);
+    // A covering pair wins even when another pair's worst edge is closer.
+    const json j = run_json({"--normwerte", "E24", "--fmin", "13.9"});
+    const json& pairs = j.at("varianten").at(1).at("kombinationen");
+    EXPECT_EQ(pairs[0].at("cr_pf"), 240);
+    EXPECT_EQ(pairs[0].at("cp_pf"), 240);
+    EXPECT_EQ(pairs[0].at("ueberschuss_khz"), 66);
+    EXPECT_EQ(pairs[1].at("max_abweichung_khz"), 39);
+}
+
+TEST(VelkorCalcNormwerte, GermanTableAndSkippedVariants)
+{
+    const Outcome r = run({"--normwerte", "E12"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* line : {
+             "Normwerte E12, gewünschter Bereich 13.95 MHz bis 14.40 MHz\n",
+             "1. Variante: berechnet Cr = 15.4 pF, Cp = 118.4 pF\n",
+             "  Normwerte Cr: 15 pF / 18 pF\n",
+             "    1.       15      120    13.877    14.307        -73        -93  nicht überdeckt, größte Abweichung 93 kHz\n",
+             "  Normwerte Cp: 270 pF / 330 pF\n",
+         })
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\nin:\n" << r.out;
+
+    const Outcome covered = run({"--normwerte", "E12", "--fmin", "14", "--fmax", "14.3"});
+    EXPECT_NE(covered.out.find("    1.       12      120    13.976    14.320        -24        +20  überdeckt, Überschuss 44 kHz\n"),
+              std::string::npos)
+        << covered.out;
+
+    const Outcome negative = run({"--normwerte", "E6", "--fmin", "7"});
+    ASSERT_EQ(negative.status, 0);
+    EXPECT_NE(negative.out.find("  übersprungen: Cr = -4.9 pF ist negativ\n"), std::string::npos) << negative.out;
+    EXPECT_NE(negative.out.find("  übersprungen: Cr = -140.2 pF ist negativ\n"), std::string::npos);
+    const json j = run_json({"--normwerte", "E6", "--fmin", "14.4"});
+    const json& v2 = j.at("varianten").at(1);
+    EXPECT_EQ(v2.at("uebersprungen"), "Cr = NaN pF ist ungültig");
+    EXPECT_EQ(v2.at("kombinationen"), json::array());
+    // Variant 1 has Cr = 0: no standard value below it, 1 pF above.
+    EXPECT_EQ(j.at("varianten").at(0).at("normwerte_cr_pf"), (json{{"darunter", nullptr}, {"darueber", 1}}));
+}
+
+// A scratch directory for scale files, removed with its content.
+class VelkorCalcSkala : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/velkor_skala_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+    static std::vector<std::string> labels(const std::string& svg)
+    {
+        std::vector<std::string> out;
+        const std::string mark = "class=\"marke\"";
+        for (std::size_t at = svg.find(mark); at != std::string::npos; at = svg.find(mark, at + 1)) {
+            const std::size_t begin = svg.find('>', at) + 1;
+            out.push_back(svg.substr(begin, svg.find('<', begin) - begin));
+        }
+        return out;
+    }
+    static std::size_t count(const std::string& svg, const std::string& what)
+    {
+        std::size_t n = 0;
+        for (std::size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1)) ++n;
+        return n;
+    }
+
+    std::string dir;
+};
+
+TEST_F(VelkorCalcSkala, StartValuesGiveARenderableScaleWithRoundLabels)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> labels;
+        const char* size;
+    } cases[] = {
+        // Variant 1 crowds towards 180°: 14.20 and 14.30 stay unlabelled.
+        {{}, {"14.00", "14.05", "14.10", "14.15", "14.25", "14.35"},
+         "width=\"110.000mm\" height=\"88.100mm\" viewBox=\"0 0 110.000 88.100\""},
+        {{"--variante", "2", "--durchmesser", "150"},
+         {"14.00", "14.05", "14.10", "14.15", "14.20", "14.25", "14.30", "14.35"},
+         "width=\"165.000mm\""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir + "/skala.svg";
+        std::vector<std::string> args{"--skala", path};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, run({}).out);  // the scale changes nothing else
+        const std::string svg = slurp(path);
+        EXPECT_EQ(labels(svg), c.labels);
+        EXPECT_NE(svg.find(c.size), std::string::npos) << svg.substr(0, 300);
+        // 13.96 .. 14.39 in 0.01 steps, every fifth a major mark.
+        EXPECT_EQ(count(svg, "class=\"gross\""), 8u);
+        EXPECT_EQ(count(svg, "class=\"klein\""), 36u);
+        const std::string variant = c.args.empty() ? "1" : "2";
+        EXPECT_NE(svg.find(">Velkor – Skala Variante " + variant + "</text>"), std::string::npos);
+        EXPECT_NE(svg.find("Teilung 0.05 MHz, kleine Striche 0.01 MHz"), std::string::npos);
+        EXPECT_NE(svg.find("Drehko 5.0 – 50.0 pF, L = 1.00 µH"), std::string::npos);
+        EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0);
+
+        if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) continue;
+        const std::string png = dir + "/skala.png";
+        EXPECT_EQ(std::system(("rsvg-convert -o '" + png + "' '" + path + "' 2>/dev/null").c_str()), 0) << svg;
+        EXPECT_EQ(slurp(png).substr(1, 3), "PNG");
+    }
+}
+
+// Marks sit where the curve reaches their frequency, the low end on the left.
+TEST_F(VelkorCalcSkala, MarksFollowTheCurve)
+{
+    const std::string path = dir + "/s.svg";
+    ASSERT_EQ(run({"--skala", path, "--variante", "2"}).status, 0);
+    const std::string svg = slurp(path);
+    // The label nearest the curve point (14.156819137212464 MHz, 90°) is
+    // 14.15: just left of the top, rotated by a little under 0°.
+    const std::size_t at = svg.find(">14.15<");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t rot = svg.rfind("rotate(", at);
+    const double angle = std::stod(svg.substr(rot + 7));
+    EXPECT_LT(angle, 0);
+    EXPECT_GT(angle, -5);
+}
+
+TEST_F(VelkorCalcSkala, CurvesWithoutAScaleAreRefused)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* why;
+    } cases[] = {
+        {{"--fmin", "7"}, "ist leer"},
+        {{"--cr-p", "0", "--variante", "2"}, "unendliche"},
+        {{"--cr-r", "0"}, "überstreicht keinen Frequenzbereich"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir + "/nein.svg";
+        std::vector<std::string> args{"--skala", path};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome r = run(args);
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("velkor-calc: keine Skala: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+        EXPECT_NE(access(path.c_str(), F_OK), 0);
+    }
+    // Variant 1 is unaffected by variant 2's failure.
+    EXPECT_EQ(run({"--skala", dir + "/ja.svg", "--cr-p", "0"}).status, 0);
+}
+
+TEST_F(VelkorCalcSkala, UnwritablePathIsOneLineAndExitOne)
+{
+    const Outcome r = run({"--skala", dir + "/fehlt/skala.svg"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("velkor-calc: Fehler: " + dir + "/fehlt/skala.svg.tmp konnte nicht geschrieben werden: ", 0),
+              0u)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+
+    // A directory in the way of the rename: the old content stays, no .tmp.
+    const std::string blocked = dir + "/besetzt.svg";
+    ASSERT_EQ(mkdir(blocked.c_str(), 0700), 0);
+    EXPECT_EQ(run({"--skala", blocked}).status, 1);
+    EXPECT_NE(access((blocked + ".tmp").c_str(), F_OK), 0);
 }
 
 }  // namespace
