@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its toolkit-free half (fields, buttons, series and the
 // calculations) is the form model; this class puts it on screen, binds the
 // widgets of the stored layout to it, and carries the window's life cycle:

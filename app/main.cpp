@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Velkor: band spread of a tuned circuit for an existing variable capacitor.
 #include "app/Bandspreizung_unit.h"
 #include "app/info/info_unit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/velkor_form_model.h"
 
 #include "app/velkor_layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window without its toolkit: every field, both buttons and both
 // series, wired to the calculations and to the band-limit coupling exactly as
 // the window wires them. The window binds widgets to this; the command-line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's fields, one row per control: where it stands, how it
 // looks and how it behaves. Both the toolkit-free form model (settings) and
 // the window (geometry, colours, hints, tab order) read this one table, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of one press of "&Berechnen" with the start values: the design, the
 // check it runs and both 100-point tuning curves, through every field
 // rounding. Also the two number formatters that every field write uses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One paint of the tuning chart as the main window shows it: 336 x 308,
 // two curves of 101 points each, layout and texts included, on an image
 // surface. The target is at most 1 ms per paint.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two calculations of the band spread, as the bodies of the main window's
 // click handlers. They work only through the controls they are given: every
 // input is read from an entry field, every result written to a field, and

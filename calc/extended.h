@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic of the calculations is x87 80-bit extended: long double on
 // x86-64 Linux, every operation rounded once to a 64-bit significand, ties to
 // even. Values cross into doubles only where a field or a point takes them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A printable 180° dial scale for the variable capacitor, drawn from one
 // variant's tuning curve: major and minor marks at round frequencies, each
 // at the angle where the curve reaches it, labels in MHz. The SVG is sized

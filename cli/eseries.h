@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The E6, E12 and E24 series of standard capacitor values, in pF, and the
 // nearest of them below and above a computed value.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JSON numbers as the command line writes them: shortest round-trip text for
 // a finite double, "NaN"/"Infinity"/"-Infinity" strings for the rest, so a
 // script reads back the very double the window holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velkor-calc's half without a command line: puts a design into the window's
 // form model exactly as the window would take it, and writes the result as a
 // German summary, as CSV tuning curves or as the whole window state in JSON.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Standard values for a finished design: for each variant the E-series
 // neighbours of the computed Cr and Cp, and for every pair of them the band
 // that the window's check calculation gives when the pair is typed into that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velkor-calc: the band-spread design of the desktop program for scripts.
 // It runs the window's own form model without a display, so its figures are
 // the window's figures, bit for bit.

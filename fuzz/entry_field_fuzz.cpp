@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a user at an entry field: a setting of one of the four
 // kinds of field in the main window, then a sequence of typed keys, pastes,
 // deletions, Enter, arrow steps, program writes and the first showing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as number texts and as doubles: the parser must take any
 // text without a crash and give back only numbers that print and read back
 // to themselves; the formatters must take any double and write only the

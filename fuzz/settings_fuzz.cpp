@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a settings file: first every value slot through the
 // decoder, then the whole file through load and save with real fields.
 // A crash, a sanitizer report or a broken invariant (trap) is a finding;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures of the main window, the info dialog and the window icon.
 // They are drawn as SVG under resources/pictures/, rendered to PNG at their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file "Velkor.cfg": the five input values between runs.
 //
 // `Konfiguration` is the buffer between file and fields for the whole run. The

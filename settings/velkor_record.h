@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings record `VelkorType`: 80 bytes, five x87 80-bit extended values,
 // each in a 16-byte slot (10 value bytes, 6 padding bytes), little-endian.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart widget `f_Chart`: a GTK drawing area that paints the two tuning
 // curves and zooms with the mouse. It watches the two series it is given:
 // any change only queues a redraw, which the event loop performs after the

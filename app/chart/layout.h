@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where everything of the tuning chart goes: the axis ranges over the points
 // of both curves, the plot rectangle inside the margins and axis titles, the
 // axis marks with their texts, and the mapping between data and pixels.

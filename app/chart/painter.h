@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the tuning chart on any cairo context: the area around the plot, the
 // plot background, grid lines and labelled marks on both axes, the two axis
 // titles, and the curves as plain lines in list order. No toolkit: the view

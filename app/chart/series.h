@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tuning-curve series: an ordered, unsorted list of points as the
 // calculation appended them. The series only stores; whoever draws it
 // subscribes to `on_invalidate` and repaints later, from the event loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numeric display field: a read-only value that keeps each written
 // number rounded to `Decimals` and shows it with a "#,0.0"-style pattern.
 //

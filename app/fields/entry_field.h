@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numeric entry field: one double with a range, a number of decimals, an
 // arrow step and a change event. This is the whole behaviour of the field; a
 // toolkit widget only mirrors `text()` and routes the user's actions here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display field on screen: a frameless, read-only GtkEntry with its
 // caption label at the left, showing a DisplayField model. It is never
 // reached by Tab but takes the focus when clicked, and then shows the value

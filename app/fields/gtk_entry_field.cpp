@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/fields/gtk_entry_field.h"
 
 #include <gdk/gdkkeysyms.h>

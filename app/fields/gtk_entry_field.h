@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry field on screen: a GtkEntry with a pair of arrows beside it,
 // showing an EntryField model. Every route by which the user changes the
 // text (typed key, paste, delete, Enter, focus-out, arrow click, Up/Down)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Locale-free number texts for the fields. '.' is always the decimal point
 // and ',' the thousands separator, whatever LC_NUMERIC says: every function
 // here goes through std::to_chars / std::from_chars, never printf/strtod.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A push button as the calculations see it: an enabled state and a click
 // action. Clicking by program runs the action even while the button is
 // disabled; only the user cannot press a disabled button.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The info dialog: title, version, the band-spread circuit, terms of use.
 // It is created hidden, shown non-modally from the menu or at a first start,
 // and only hidden when closed. `InfoGelesen` says whether it still has to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our small application layer over GTK: the application object with its
 // event loop and error report, and the form base class whose windows are
 // built from stored layouts registered by class name.

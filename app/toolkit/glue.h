@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The thin C++ layer over GTK 2's C API: signal connection with lambdas,
 // colours in the program's 24-bit form, and the one place where an exception
 // that escapes a handler is caught and handed to the error report.

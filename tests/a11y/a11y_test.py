@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the main window the way a screen reader does: starts the real
 program with GTK's accessibility modules on a private session bus, finds it
 over AT-SPI and checks the names, descriptions, ids and a field's text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worked examples of the band-spread calculations, bit for bit, run on
 // the window's form model so that every field rounding takes part.
 #include <gtest/gtest.h>

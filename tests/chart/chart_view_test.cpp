@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart widget on a real X display (Xvfb under CTest); skipped when
 // there is none.
 #include "app/chart/chart_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tuning curves for the chart tests: the two curves of the default inputs
 // (L 1 uH, Cvmin 5 pF, Cvmax 50 pF, Cr_R 15.4, Cp_R 118.4, Cr_P 218.4,
 // Cp_P 272.5), 100 points each, y = 180 - 1.8 k. The points in between are

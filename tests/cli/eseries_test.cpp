@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The E-series tables: the decades must hold exactly the printed values, so a
 // builder finds "47" and not "46.99999", and the neighbours must never skip
 // the value itself.

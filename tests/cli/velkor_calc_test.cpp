@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velkor-calc end to end: the real program, its real output, its exit code.
 // The figures are the window's worked examples; they must come through the
 // command line, the form model and the JSON/CSV writers unchanged.

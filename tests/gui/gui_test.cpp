@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real main window in a real X session: keys and clicks go through the
 // X server (XTest), so focus, key filtering, mnemonics and change events
 // run exactly as for a user.

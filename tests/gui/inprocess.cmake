@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The main window in this process, driven with real X input (XTest).
 pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
 add_executable(gui_test gui_test.cpp)

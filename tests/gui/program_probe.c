@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* A GTK module that lets program_test.sh read what the program shows
  * without touching the program: loaded through GTK_MODULES, it appends
  * the text of every label as it is mapped (so the wording of message

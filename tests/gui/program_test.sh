@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Black-box tests of the velkor binary: start-up, the first-start info
 # dialog, the ways out of the program and the settings file "Velkor.cfg",
 # each case in a fresh temporary directory, under the X display in DISPLAY

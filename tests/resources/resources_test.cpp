@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The embedded pictures: each one is in the program, decodes, and has the
 // size that the window layouts place it with.
 

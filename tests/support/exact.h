@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bit-exact comparison of doubles that prints both sides as hex floats, so a
 // one-ulp miss is readable in the failure message.
 #pragma once
