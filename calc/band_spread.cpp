@@ -39,6 +39,19 @@ std::uint32_t sign_colour(ld v, std::uint32_t non_negative)
     return v >= 0 ? non_negative : kNegativeColour;
 }
 
+// Colours a variant's result fields by sign (Cp first, then Cr), then
+// writes Cr and Cp to the result fields and proposes them as chosen values.
+void show_variant(const DesignState& s, std::uint32_t colour, DisplayField& cr, DisplayField& cp,
+                  EntryField& cr_chosen, EntryField& cp_chosen)
+{
+    cp.SetColor(sign_colour(s.CpWert, colour));
+    cr.SetColor(sign_colour(s.CrWert, colour));
+    cr.SetValue(to_double(s.CrWert));
+    cp.SetValue(to_double(s.CpWert));
+    cr_chosen.SetValue(to_double(s.CrWert));
+    cp_chosen.SetValue(to_double(s.CpWert));
+}
+
 // Total capacitance at a band limit; the intermediates are rounded to double
 // here, unlike on the curves.
 ld variant1_total(ld Cr, ld Cp, ld Cv)
@@ -85,12 +98,8 @@ void design_calculation(BandSpreadControls& c, DesignState& s)
     ld series = (Cvmax() * s.CrWert) / (Cvmax() + s.CrWert);
     s.CpWert = Cmax() - series;
 
-    c.Cp_SJLabeledFloatEdit.SetColor(sign_colour(s.CpWert, kVariant1Colour));
-    c.Cr_RJLabeledFloatEdit.SetColor(sign_colour(s.CrWert, kVariant1Colour));
-    c.Cr_RJLabeledFloatEdit.SetValue(to_double(s.CrWert));
-    c.Cp_SJLabeledFloatEdit.SetValue(to_double(s.CpWert));
-    c.Cr_RFloatSpinEdit.SetValue(to_double(s.CrWert));
-    c.Cp_RFloatSpinEdit.SetValue(to_double(s.CpWert));
+    show_variant(s, kVariant1Colour, c.Cr_RJLabeledFloatEdit, c.Cp_SJLabeledFloatEdit, c.Cr_RFloatSpinEdit,
+                 c.Cp_RFloatSpinEdit);
 
     // Variant 2: Cp across the variable capacitor, Cr in series with both.
     s.pWert = Cvmin() + Cvmax();
@@ -100,12 +109,8 @@ void design_calculation(BandSpreadControls& c, DesignState& s)
     ld u = Cvmax() + s.CpWert;
     s.CrWert = (u * Cmax()) / (u - Cmax());
 
-    c.Cp_PJLabeledFloatEdit.SetColor(sign_colour(s.CpWert, kVariant2Colour));
-    c.Cr_PJLabeledFloatEdit.SetColor(sign_colour(s.CrWert, kVariant2Colour));
-    c.Cr_PJLabeledFloatEdit.SetValue(to_double(s.CrWert));
-    c.Cp_PJLabeledFloatEdit.SetValue(to_double(s.CpWert));
-    c.Cr_PFloatSpinEdit.SetValue(to_double(s.CrWert));
-    c.Cp_PFloatSpinEdit.SetValue(to_double(s.CpWert));
+    show_variant(s, kVariant2Colour, c.Cr_PJLabeledFloatEdit, c.Cp_PJLabeledFloatEdit, c.Cr_PFloatSpinEdit,
+                 c.Cp_PFloatSpinEdit);
 
     // The chosen values as the fields now hold them: a NaN result left its
     // field at the previous value, a negative one was clamped to 0.
