@@ -49,8 +49,23 @@ bool wait_for(Pred pred, int ms = 3000)
     return pred();
 }
 
+// Key releases that GTK has dispatched, counted by a snooper: a fixed pause
+// after a fake key is not enough on a busy machine, where the server may
+// hand the event over only later and the next step would see the old focus.
+unsigned released_keys = 0;
+
+gint count_release(GtkWidget*, GdkEventKey* event, gpointer)
+{
+    if (event->type == GDK_KEY_RELEASE) ++released_keys;
+    return FALSE;
+}
+
 void key(KeySym sym, unsigned mods = 0)
 {
+    static const guint snooper = gtk_key_snooper_install(count_release, nullptr);
+    (void)snooper;
+    const unsigned before = released_keys;
+    const unsigned expected = 1 + ((mods & ShiftMask) != 0) + ((mods & Mod1Mask) != 0) + ((mods & ControlMask) != 0);
     Display* d = xdisplay();
     KeyCode shift = XKeysymToKeycode(d, XK_Shift_L), alt = XKeysymToKeycode(d, XK_Alt_L),
             ctrl = XKeysymToKeycode(d, XK_Control_L);
@@ -64,6 +79,8 @@ void key(KeySym sym, unsigned mods = 0)
     if (mods & Mod1Mask) XTestFakeKeyEvent(d, alt, False, 0);
     if (mods & ShiftMask) XTestFakeKeyEvent(d, shift, False, 0);
     pump();
+    wait_for([&] { return released_keys - before >= expected; }, 3000);
+    pump(10);
 }
 
 void type(std::string_view text)

@@ -143,10 +143,23 @@ stop_app() {
   fi
 }
 
+# xsearch ARGS...: xdotool search, repeated when a window vanished while it
+# walked the tree: xdotool then dies of the X error and lists nothing, which
+# would read as "no such window" although the one we look for is up.
+xsearch() {
+  local out try
+  for try in 1 2 3 4 5 6 7 8; do
+    out=$(xdotool search "$@" 2>"$root/xsearch.err")
+    grep -q 'X Error' "$root/xsearch.err" || break
+    sleep 0.02
+  done
+  [ -n "$out" ] && echo "$out"
+}
+
 # window TITLE_RE: the visible window of the program with that title.
 window() {
   local w
-  for w in $(xdotool search --onlyvisible --pid "$pid" --name "$1" 2>/dev/null); do
+  for w in $(xsearch --onlyvisible --pid "$pid" --name "$1"); do
     [[ "$(xdotool getwindowname "$w" 2>/dev/null)" =~ $1 ]] && { echo "$w"; return 0; }
   done
   return 1
@@ -169,7 +182,7 @@ await_active() {
 
 # A window of another client, to move the activation away from the program.
 helper_title=velkor-progtest-helper
-helper_window() { xdotool search --onlyvisible --name "^$helper_title\$" 2>/dev/null | head -1; }
+helper_window() { xsearch --onlyvisible --name "^$helper_title\$" | head -1; }
 helper_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$(helper_window)" ]; }
 activate_helper() {
   if [ -z "$(helper_window)" ]; then
