@@ -57,20 +57,27 @@ GtkWidget* bevel(const layout::BevelRow& row)
 }
 
 // A caption measured with a narrower desktop font may not fit its button
-// here; shrink its font in half-point steps until it does.
+// here; shrink its font to the largest half-point size that fits. Every
+// size is a font of its own for fontconfig to look up, which is dear at
+// start-up, so the first guess scales by the width and the half-point
+// steps only correct it.
 void fit_caption(GtkWidget* label, int width)
 {
     PangoLayout* text = gtk_widget_create_pango_layout(label, gtk_label_get_text(GTK_LABEL(label)));
     PangoFontDescription* font = pango_font_description_copy(gtk_widget_get_style(label)->font_desc);
-    int size = pango_font_description_get_size(font);
+    const int base = pango_font_description_get_size(font);
+    const int half_point = PANGO_SCALE / 2, smallest = 6 * PANGO_SCALE;
     int w = 0, h = 0;
     pango_layout_get_pixel_size(text, &w, &h);
-    if (w > width) {
-        while (w > width && size > 6 * PANGO_SCALE) {
-            size -= PANGO_SCALE / 2;
+    if (w > width && width > 0) {
+        int size = static_cast<int>(static_cast<long long>(base) * width / w) / half_point * half_point;
+        size = std::clamp(size, smallest, base - half_point);
+        for (;;) {
             pango_font_description_set_size(font, size);
             pango_layout_set_font_description(text, font);
             pango_layout_get_pixel_size(text, &w, &h);
+            if (w <= width || size <= smallest) break;
+            size -= half_point;
         }
         gtk_widget_modify_font(label, font);
     }
