@@ -59,8 +59,8 @@ GtkWidget* bevel(const layout::BevelRow& row)
 // A caption measured with a narrower desktop font may not fit its button
 // here; shrink its font to the largest half-point size that fits. Every
 // size is a font of its own for fontconfig to look up, which is dear at
-// start-up, so the first guess scales by the width and the half-point
-// steps only correct it.
+// start-up, so the first guess scales the size by the width (text grows
+// nearly in step with its size) and half-point steps down only correct it.
 void fit_caption(GtkWidget* label, int width)
 {
     PangoLayout* text = gtk_widget_create_pango_layout(label, gtk_label_get_text(GTK_LABEL(label)));

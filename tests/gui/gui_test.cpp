@@ -11,6 +11,7 @@
 
 #include "app/Bandspreizung_unit.h"
 #include "app/info/info_unit.h"
+#include "app/velkor_layout.h"
 #include "calc/band_spread.h"
 #include "resources/pictures.h"
 
@@ -318,6 +319,37 @@ TEST(ErrorReport, MessageGetsAFullStopAndTheTwoChoices)
     EXPECT_EQ(gtk::error_report_text("Read past end of file"),
               "Read past end of file.\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.");
     EXPECT_EQ(gtk::error_report_text("Disk Full.").substr(0, 12), "Disk Full.\r\r");
+}
+
+// "Berechnen" fits at the window's font; the long caption does not and is
+// shrunk, but only as far as it must: half a point more would not fit.
+TEST_F(MainWindow, ButtonCaptionsFitTheirButtonsAtTheLargestSizeThatFits)
+{
+    for (const auto& row : layout::kButtons) {
+        GtkWidget* label = gtk_bin_get_child(GTK_BIN(w(std::string(row.name).c_str())));
+        const int room = row.width - 8;
+        PangoLayout* text = gtk_widget_create_pango_layout(label, gtk_label_get_text(GTK_LABEL(label)));
+        PangoFontDescription* font = pango_font_description_copy(gtk_widget_get_style(label)->font_desc);
+        int width = 0, height = 0;
+        pango_layout_get_pixel_size(text, &width, &height);
+        EXPECT_LE(width, room) << row.name;
+        const int size = pango_font_description_get_size(font);
+        const int window_size = pango_font_description_get_size(gtk_widget_get_style(GTK_WIDGET(form->window()))->font_desc);
+        if (size < window_size) {
+            pango_font_description_set_size(font, size + PANGO_SCALE / 2);
+            pango_layout_set_font_description(text, font);
+            pango_layout_get_pixel_size(text, &width, &height);
+            EXPECT_GT(width, room) << row.name << " could be larger";
+        }
+        if (row.name == "AllesBerechnen") {
+            EXPECT_EQ(size, window_size);
+        }
+        if (row.name == "CrCpBerechnen") {
+            EXPECT_LT(size, window_size);
+        }
+        pango_font_description_free(font);
+        g_object_unref(text);
+    }
 }
 
 TEST(StoredLayout, AFormClassWithoutOneCannotBeCreated)
