@@ -43,8 +43,17 @@ find_program(VELKOR_GZIP gzip REQUIRED)
 # Debian wants "Name <address>" here and in the changelog; we have no address
 # to give, so the default is the bare name (lintian's two complaints about it
 # are let through by packaging/validate, loudly). Set a full contact with
-# -DVELKOR_DEB_MAINTAINER="Name <address>".
-set(VELKOR_DEB_MAINTAINER "Velkor developers" CACHE STRING "Maintainer of the Debian package")
+# -DVELKOR_DEB_MAINTAINER="Name <address>", or through DEBFULLNAME and
+# DEBEMAIL as for Debian's own packaging tools.
+set(velkor_default_maintainer "Velkor developers")
+if(DEFINED ENV{DEBEMAIL} AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
+  if(DEFINED ENV{DEBFULLNAME} AND NOT "$ENV{DEBFULLNAME}" STREQUAL "")
+    set(velkor_default_maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+  else()
+    set(velkor_default_maintainer "Velkor developers <$ENV{DEBEMAIL}>")
+  endif()
+endif()
+set(VELKOR_DEB_MAINTAINER "${velkor_default_maintainer}" CACHE STRING "Maintainer of the Debian package")
 if(VELKOR_DEB_MAINTAINER MATCHES "<")
   set(velkor_changelog_signer "${VELKOR_DEB_MAINTAINER}")
 else()
