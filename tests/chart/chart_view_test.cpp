@@ -55,23 +55,22 @@ protected:
         return done();
     }
 
-    void drag(double x0, double y0, double x1, double y1)
+    void button(GdkEventType type, double x, double y)
     {
         GtkWidget* w = view->widget();
-        GdkEvent* press = gdk_event_new(GDK_BUTTON_PRESS);
-        press->button.window = GDK_WINDOW(g_object_ref(w->window));
-        press->button.button = 1;
-        press->button.x = x0;
-        press->button.y = y0;
-        gtk_widget_event(w, press);
-        gdk_event_free(press);
-        GdkEvent* release = gdk_event_new(GDK_BUTTON_RELEASE);
-        release->button.window = GDK_WINDOW(g_object_ref(w->window));
-        release->button.button = 1;
-        release->button.x = x1;
-        release->button.y = y1;
-        gtk_widget_event(w, release);
-        gdk_event_free(release);
+        GdkEvent* event = gdk_event_new(type);
+        event->button.window = GDK_WINDOW(g_object_ref(w->window));
+        event->button.button = 1;
+        event->button.x = x;
+        event->button.y = y;
+        gtk_widget_event(w, event);
+        gdk_event_free(event);
+    }
+
+    void drag(double x0, double y0, double x1, double y1)
+    {
+        button(GDK_BUTTON_PRESS, x0, y0);
+        button(GDK_BUTTON_RELEASE, x1, y1);
     }
 
     // Whether the widget's window shows a pixel of this colour.
