@@ -82,7 +82,7 @@ void check_load_and_save(const std::uint8_t* data, std::size_t size) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    EntryField fmin{{0.01, 100, 2, 0.1, 13.95}}, fmax{{0.01, 100, 2, 0.1, 14.4}}, l{{0.01, 10000, 2, 1, 1}},
+    EntryField fmin{{0.01, 100, 2, 0.1, 13.95}}, fmax{{0.01, 100, 2, 0.1, 14.4}}, l{{0.01, 10000, 2, 0.1, 1}},
         cvmin{{0.1, 2000, 1, 1, 5}}, cvmax{{0.1, 2000, 1, 1, 50}};
     const SettingsFields fields{fmin, fmax, cvmin, cvmax, l};
     Konfiguration = VelkorType{};

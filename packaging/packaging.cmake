@@ -113,8 +113,9 @@ The user interface is German. The package also holds velkor-calc, which
 gives the same figures on the command line, as text, CSV or JSON.")
 include(CPack)
 
-# Validators for the desktop files and the package itself.
-if(VELKOR_BUILD_TESTS)
+# Validators for the desktop files and the package itself. A sanitizer
+# build is never shipped, so it has no package to check.
+if(VELKOR_BUILD_TESTS AND NOT VELKOR_SANITIZE)
   add_test(NAME packaging_validate
            COMMAND ${velkor_pkg_src}/validate ${PROJECT_BINARY_DIR})
   set_tests_properties(packaging_validate PROPERTIES

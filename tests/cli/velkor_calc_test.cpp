@@ -545,6 +545,19 @@ TEST_F(VelkorCalcSkala, UnwritablePathIsOneLineAndExitOne)
     ASSERT_EQ(mkdir(blocked.c_str(), 0700), 0);
     EXPECT_EQ(run({"--skala", blocked}).status, 1);
     EXPECT_NE(access((blocked + ".tmp").c_str(), F_OK), 0);
+
+    // A link planted at the temporary name is neither followed nor removed.
+    const std::string victim = dir + "/fremd.txt", target = dir + "/ziel.svg";
+    { std::ofstream(victim) << "fremd"; }
+    ASSERT_EQ(symlink(victim.c_str(), (target + ".tmp").c_str()), 0);
+    const Outcome planted = run({"--skala", target});
+    EXPECT_EQ(planted.status, 1);
+    EXPECT_NE(planted.err.find(target + ".tmp konnte nicht geschrieben werden: "), std::string::npos) << planted.err;
+    EXPECT_EQ(slurp(victim), "fremd");
+    struct stat st{};
+    EXPECT_EQ(lstat((target + ".tmp").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_NE(access(target.c_str(), F_OK), 0);
 }
 
 }  // namespace

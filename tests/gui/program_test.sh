@@ -42,8 +42,12 @@ trap cleanup EXIT
 # program_probe.c.
 probe=$root/probe.so
 # shellcheck disable=SC2046
-cc -shared -fPIC -w -o "$probe" "$here/program_probe.c" $(pkg-config --cflags --libs gtk+-2.0) ||
-  skip "cannot build the probe module"
+if ! cc -shared -fPIC -w -o "$probe" "$here/program_probe.c" $(pkg-config --cflags --libs gtk+-2.0); then
+  # The tools are there (checked above): a probe that does not build is a
+  # fault of ours, not a missing environment.
+  echo "FAIL: the probe module does not build"
+  exit 1
+fi
 
 # Main window, info dialog and the general error report (captioned with the
 # program file's name).
