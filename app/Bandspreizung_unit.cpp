@@ -140,9 +140,8 @@ void build_velkor_layout(gtk::Form& form)
     for (const auto& row : kLabels) {
         GtkWidget* label = gtk_label_new(std::string(row.caption).c_str());
         gtk_misc_set_alignment(GTK_MISC(label), 0.0f, 1.0f);
-        GtkRequisition req;
-        gtk_widget_size_request(label, &req);
-        gtk_widget_set_size_request(label, req.width, kLabelHeight);
+        // Width fitted to the text (-1), measured when the window is laid out.
+        gtk_widget_set_size_request(label, -1, kLabelHeight);
         gtk_fixed_put(fixed, label, row.left, row.top);
         form.add_control(std::string(row.name), label);
     }
@@ -165,7 +164,7 @@ void build_velkor_layout(gtk::Form& form)
         form.add_control(std::string(row.name), label);
     }
     for (const auto& row : kButtons) {
-        GtkWidget* button = gtk_button_new_with_mnemonic(gtk::mnemonic(std::string(row.caption).c_str()).c_str());
+        GtkWidget* button = gtk_button_new_with_mnemonic(gtk::mnemonic(row.caption).c_str());
         gtk_widget_set_size_request(button, row.width, kButtonHeight);
         fit_caption(gtk_bin_get_child(GTK_BIN(button)), row.width - 8);
         gtk_widget_set_sensitive(button, row.enabled);
@@ -253,14 +252,18 @@ void TVelkorForm::SetShowHint(bool on)
     for (auto& e : m_entries) apply(e->entry());
 }
 
+// The five fields whose values the settings file keeps.
+SettingsFields TVelkorForm::settings_fields()
+{
+    return SettingsFields{model.fminFloatSpinEdit, model.fmaxFloatSpinEdit, model.vorhandenerDrehkoMinFloatSpinEdit,
+                          model.vorhandenerDrehkoMaxFloatSpinEdit, model.LFloatSpinEdit};
+}
+
 void TVelkorForm::FormCreate()
 {
     SetShowHint(true);
     InfoGelesen = true;
-    load_settings(SettingsFields{model.fminFloatSpinEdit, model.fmaxFloatSpinEdit,
-                                 model.vorhandenerDrehkoMinFloatSpinEdit, model.vorhandenerDrehkoMaxFloatSpinEdit,
-                                 model.LFloatSpinEdit},
-                  InfoGelesen);
+    load_settings(settings_fields(), InfoGelesen);
 }
 
 void TVelkorForm::FormActivate()
@@ -270,9 +273,7 @@ void TVelkorForm::FormActivate()
 
 void TVelkorForm::FormClose(gtk::CloseAction&)
 {
-    SaveResult r = save_settings(SettingsFields{model.fminFloatSpinEdit, model.fmaxFloatSpinEdit,
-                                                model.vorhandenerDrehkoMinFloatSpinEdit,
-                                                model.vorhandenerDrehkoMaxFloatSpinEdit, model.LFloatSpinEdit});
+    SaveResult r = save_settings(settings_fields());
     if (r == SaveResult::CannotCreate) {
         GtkWidget* dlg = gtk_message_dialog_new(window(), GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s",
                                                 "Konfigurationsdatei konnte nicht geschrieben werden!");

@@ -13,6 +13,7 @@
 #include "app/fields/gtk_entry_field.h"
 #include "app/toolkit/application.h"
 #include "app/velkor_form_model.h"
+#include "settings/settings_file.h"
 
 namespace velkor {
 
@@ -40,6 +41,8 @@ protected:
     void FormClose(gtk::CloseAction& action) override;
 
 private:
+    SettingsFields settings_fields();
+
     std::vector<std::unique_ptr<GtkEntryField>> m_entries;
     std::vector<std::unique_ptr<GtkDisplayField>> m_displays;
     std::unique_ptr<ChartView> m_chart;

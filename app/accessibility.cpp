@@ -64,19 +64,6 @@ std::string_view spoken_name(std::string_view control)
     return {};
 }
 
-// A button is announced by its caption without the access-key marker.
-std::string caption_text(std::string_view caption)
-{
-    std::string out;
-    for (std::size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == '&') {
-            if (i + 1 < caption.size() && caption[i + 1] == '&') out += caption[++i];  // "&&" is a literal '&'
-            continue;
-        }
-        out += caption[i];
-    }
-    return out;
-}
 
 // Without the accessibility module loaded GTK hands out inert objects, on
 // which these calls are harmless; so they run unconditionally.
@@ -96,7 +83,7 @@ void describe_for_screen_readers(TVelkorForm& form)
     using namespace layout;
     for (const auto& row : kEntryFields) describe(form.control(row.name), spoken_name(row.name), row.hint);
     for (const auto& row : kDisplayFields) describe(form.control(row.name), spoken_name(row.name), row.hint);
-    for (const auto& row : kButtons) describe(form.control(row.name), caption_text(row.caption), row.hint);
+    for (const auto& row : kButtons) describe(form.control(row.name), gtk::caption_text(row.caption), row.hint);
     for (const auto& row : kPictures) {
         std::string description(row.description);
         if (!row.hint.empty()) description += ". " + std::string(row.hint);

@@ -99,18 +99,4 @@ void VelkorFormModel::fmaxFloatSpinEditChange()
     if (fmin > fmax) fminFloatSpinEdit.SetValue(to_double(static_cast<long double>(fmaxFloatSpinEdit.Value()) - 0.01L));
 }
 
-EntryField* VelkorFormModel::entry_by_name(std::string_view name)
-{
-    for (std::size_t i = 0; i < entry.size(); ++i)
-        if (layout::kEntryFields[i].name == name) return &entry[i];
-    return nullptr;
-}
-
-DisplayField* VelkorFormModel::display_by_name(std::string_view name)
-{
-    for (std::size_t i = 0; i < display.size(); ++i)
-        if (layout::kDisplayFields[i].name == name) return &display[i];
-    return nullptr;
-}
-
 }  // namespace velkor

@@ -64,8 +64,6 @@ public:
 
     DesignState design;
 
-    EntryField* entry_by_name(std::string_view name);
-    DisplayField* display_by_name(std::string_view name);
 
 private:
     BandSpreadControls controls();

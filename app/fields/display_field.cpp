@@ -53,6 +53,9 @@ void DisplayField::SetDisplayFormat(std::string f)
 
 void DisplayField::SetColor(std::uint32_t c)
 {
+    // Every calculation sets four colours; restyling a widget for the colour
+    // it already has is wasted work.
+    if (c == m_color) return;
     m_color = c;
     if (on_color_changed) on_color_changed();
 }

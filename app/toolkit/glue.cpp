@@ -7,10 +7,10 @@
 
 namespace velkor::gtk {
 
-void guarded(const std::function<void()>& body)
+void detail::report_current_exception()
 {
     try {
-        body();
+        throw;
     } catch (const std::exception& e) {
         Application::instance().ShowException(e.what());
     } catch (...) {
@@ -24,22 +24,35 @@ void name_control(GtkWidget* w, const char* name)
     if (AtkObject* a = gtk_widget_get_accessible(w)) atk_object_set_accessible_id(a, name);
 }
 
-std::string mnemonic(const char* caption)
+std::string mnemonic(std::string_view caption)
 {
     std::string out;
-    for (const char* p = caption; *p; ++p) {
-        if (*p == '&') {
-            if (p[1] == '&') {
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&') {
+            if (i + 1 < caption.size() && caption[i + 1] == '&') {
                 out += '&';
-                ++p;
+                ++i;
             } else {
                 out += '_';
             }
-        } else if (*p == '_') {
+        } else if (caption[i] == '_') {
             out += "__";
         } else {
-            out += *p;
+            out += caption[i];
         }
+    }
+    return out;
+}
+
+std::string caption_text(std::string_view caption)
+{
+    std::string out;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&') {
+            if (i + 1 < caption.size() && caption[i + 1] == '&') out += caption[++i];
+            continue;
+        }
+        out += caption[i];
     }
     return out;
 }

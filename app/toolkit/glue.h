@@ -10,15 +10,31 @@
 #include <gtk/gtk.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace velkor::gtk {
 
+namespace detail {
+// Hands the exception being handled to the general error report.
+void report_current_exception();
+}  // namespace detail
+
 // Runs a handler body; an exception that escapes it goes to the general
-// error report, and the handler is abandoned at that point.
-void guarded(const std::function<void()>& body);
+// error report, and the handler is abandoned at that point. A template, so
+// that the body of every signal (each keystroke, each expose) is called
+// directly, not through a heap-allocated std::function.
+template <typename F>
+void guarded(F&& body)
+{
+    try {
+        body();
+    } catch (...) {
+        detail::report_current_exception();
+    }
+}
 
 namespace detail {
 template <typename F>
@@ -94,6 +110,10 @@ inline constexpr std::uint32_t clBlack = 0x000000;
 void name_control(GtkWidget* w, const char* name);
 
 // GTK mnemonics use '_' where the window texts use '&'.
-std::string mnemonic(const char* caption);
+std::string mnemonic(std::string_view caption);
+
+// The caption as it reads, without the access-key marker ("&&" is a
+// literal '&').
+std::string caption_text(std::string_view caption);
 
 }  // namespace velkor::gtk
