@@ -154,21 +154,25 @@ void check_calculation(BandSpreadControls& c)
     ld alpha = 0;
     ld delta = (Cvmax() - Cvmin()) / 100;
     ld C = Cvmin();
+    // Nothing in the sweep writes a field, so each is read once, not once
+    // per point: the same numbers, without parsing a field 700 times.
+    const ld cr_r = Cr_R(), cp_r = Cp_R(), cr_p = Cr_P(), cp_p = Cp_P(), cv_max = Cvmax(), l = L();
+    auto sweep_MHz = [&](ld total) { return to_double(resonance_Hz(total, l) / 1e6L); };
     do {
-        ld t = Cr_R() * C;
-        t = t / (Cr_R() + C);
-        ld C1 = Cp_R() + t;
-        c.f_Cs_ChartLineSeries.AddXY(MHz(C1), to_double(180 - alpha), {}, clDefault);
+        ld t = cr_r * C;
+        t = t / (cr_r + C);
+        ld C1 = cp_r + t;
+        c.f_Cs_ChartLineSeries.AddXY(sweep_MHz(C1), to_double(180 - alpha), {}, clDefault);
 
-        ld u = Cp_P() + C;
-        t = Cr_P() * u;
-        ld w = Cr_P() + (Cp_P() + C);
+        ld u = cp_p + C;
+        t = cr_p * u;
+        ld w = cr_p + (cp_p + C);
         ld C2 = t / w;
-        c.f_Cp_ChartLineSeries.AddXY(MHz(C2), to_double(180 - alpha), {}, clDefault);
+        c.f_Cp_ChartLineSeries.AddXY(sweep_MHz(C2), to_double(180 - alpha), {}, clDefault);
 
         C = C + delta;
         alpha = alpha + 1.8L;
-    } while (C < Cvmax());
+    } while (C < cv_max);
 }
 
 }  // namespace velkor

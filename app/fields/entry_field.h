@@ -87,8 +87,8 @@ private:
     double m_stored = 0;
     double m_committed = 0;
     std::string m_text;
-    // The number m_text spells, parsed once per text: the curves read the
-    // same fields hundreds of times per run.
+    // The number m_text spells, parsed once per text, not once per read
+    // (a calculation reads each field several times).
     std::optional<double> m_text_number;
     bool m_on_screen = false;
     bool m_enabled = true;
