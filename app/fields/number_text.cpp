@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/fields/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -72,15 +73,49 @@ std::string non_finite_text(double v)
     return v < 0 ? "-\u221E" : "\u221E";
 }
 
-}  // namespace
-
-std::string format_fixed_even(double v, int decimals)
+// True when v lies exactly halfway between two numbers of `decimals`
+// decimals: its exact decimal expansion (a double's ends after at most 1074
+// digits) has one more digit, and that digit is a 5.
+bool is_tie(double v, int decimals)
 {
-    if (!std::isfinite(v)) return non_finite_text(v);
+    char buf[1500];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1074);
+    if (r.ec != std::errc{}) return false;
+    std::string_view exact(buf, static_cast<std::size_t>(r.ptr - buf));
+    exact = exact.substr(0, exact.find_last_not_of('0') + 1);
+    const std::size_t dot = exact.find('.');
+    return dot != std::string_view::npos && exact.size() - dot - 1 == static_cast<std::size_t>(decimals) + 1 &&
+           exact.back() == '5';
+}
+
+// Adds one unit in the last place to the magnitude of a fixed-point text.
+std::string away_from_zero(std::string s)
+{
+    std::size_t i = s.size();
+    while (i > 0) {
+        char& c = s[--i];
+        if (c == '.') continue;
+        if (c == '-') break;
+        if (c != '9') {
+            ++c;
+            return s;
+        }
+        c = '0';
+    }
+    s.insert((!s.empty() && s[0] == '-') ? 1 : 0, 1, '1');
+    return s;
+}
+
+enum class Ties { ToEven, AwayFromZero };
+
+// v with `decimals` decimals, rounded on the exact double.
+std::string fixed_text(double v, int decimals, Ties ties)
+{
     if (decimals < 0) decimals = 0;
     if (decimals <= kExactDecimals) {
         long double p = static_cast<long double>(v) * pow10l_exact(decimals);  // exact
-        long double n = std::nearbyint(p);  // ties to even in the default rounding mode
+        // nearbyint: ties to even in the default rounding mode.
+        long double n = ties == Ties::ToEven ? std::nearbyint(p) : std::round(p);
         if (std::fabs(n) < 0x1p63L) {
             bool neg = std::signbit(n) && n != 0;
             auto mag = static_cast<std::uint64_t>(std::fabs(n));
@@ -89,27 +124,53 @@ std::string format_fixed_even(double v, int decimals)
     }
     // to_chars rounds the exact binary value, ties to even.
     std::string s = to_chars_fixed(v, decimals);
+    if (ties == Ties::AwayFromZero && is_tie(v, decimals)) {
+        // Away from zero: the exact value without its final 5, plus one unit
+        // in the last place.
+        std::string cut = to_chars_fixed(v, decimals + 1);
+        cut.pop_back();
+        if (cut.back() == '.') cut.pop_back();
+        s = away_from_zero(cut);
+    }
     if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
     return s;
+}
+
+// The power of ten of the first significant digit of a number text that
+// from_chars has accepted (digits, at most one '.', an optional exponent);
+// below zero for a magnitude under 1, -inf-like for zero.
+long long decimal_exponent(std::string_view text)
+{
+    const std::size_t e = text.find_first_of("eE");
+    const std::string_view mantissa = text.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view x = text.substr(e + 1);
+        bool negative = !x.empty() && x[0] == '-';
+        if (!x.empty() && (x[0] == '-' || x[0] == '+')) x.remove_prefix(1);
+        // Saturate: a longer exponent decides nothing more.
+        for (char c : x) exponent = std::min(exponent * 10 + (c - '0'), 1'000'000'000'000LL);
+        if (negative) exponent = -exponent;
+    }
+    const std::size_t dot = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos) return std::numeric_limits<long long>::min();
+    const long long place = first < dot ? static_cast<long long>(dot - first) - 1 : -static_cast<long long>(first - dot);
+    return place + exponent;
+}
+
+}  // namespace
+
+std::string format_fixed_even(double v, int decimals)
+{
+    if (!std::isfinite(v)) return non_finite_text(v);
+    return fixed_text(v, decimals, Ties::ToEven);
 }
 
 std::string format_pattern(double v, int decimals)
 {
     if (!std::isfinite(v)) return non_finite_text(v);
-    if (decimals < 0) decimals = 0;
-    if (decimals <= kExactDecimals) {
-        long double p = static_cast<long double>(v) * pow10l_exact(decimals);  // exact
-        long double n = std::round(p);  // half away from zero
-        if (std::fabs(n) < 0x1p63L) {
-            bool neg = n < 0;
-            auto mag = static_cast<std::uint64_t>(std::fabs(n));
-            return group_thousands(scaled_integer_text(neg, mag, decimals));
-        }
-    }
-    // Only integers are this large; no rounding is left to decide.
-    std::string s = to_chars_fixed(v, decimals);
-    if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-    return group_thousands(s);
+    return group_thousands(fixed_text(v, decimals, Ties::AwayFromZero));
 }
 
 std::string format_shortest15(double v)
@@ -142,9 +203,7 @@ std::optional<double> parse_number(std::string_view text)
     if (r.ptr != text.data() + text.size()) return std::nullopt;
     if (r.ec == std::errc::result_out_of_range) {
         // from_chars leaves v untouched here; the text still spells a number.
-        bool tiny = text.find_first_of("123456789") == std::string_view::npos ||
-                    text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos;
-        v = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        v = decimal_exponent(text) < 0 ? 0.0 : std::numeric_limits<double>::infinity();
     } else if (r.ec != std::errc{}) {
         return std::nullopt;
     }

@@ -39,6 +39,9 @@ TEST(FormatPattern, RoundsHalfAwayFromZeroAndGroupsThousands)
         {1234.6, 1, "1,234.6"},      {1234.568, 2, "1,234.57"},                  {-3.1, 1, "-3.1"},
         {14.135, 2, "14.13"},        {999999.9, 1, "999,999.9"},                 {-1234567.25, 1, "-1,234,567.3"},
         {1e20, 2, "100,000,000,000,000,000,000.00"}, {-0.001, 2, "0.00"},
+        // Beyond four decimals the exact expansion decides, ties still away.
+        {0.015625, 5, "0.01563"},    {-0.015625, 5, "-0.01563"}, {0.0078125, 6, "0.007813"},
+        {0.0999999, 5, "0.10000"},   {9.9999995, 6, "9.999999"},  // the double lies below the half
     };
     for (const auto& c : cases) EXPECT_EQ(format_pattern(c.v, c.decimals), c.text) << c.v;
 }
@@ -73,6 +76,12 @@ TEST(ParseNumber, ReadsWholeTextsOnly)
     for (const auto& c : cases) EXPECT_EQ(parse_number(c.text), c.v) << '"' << c.text << '"';
     EXPECT_EQ(parse_number("1e999"), std::numeric_limits<double>::infinity());
     EXPECT_EQ(parse_number("1e-999"), 0.0);
+    // Out of range either way: the place of the first digit decides, not
+    // the sign of the exponent alone.
+    EXPECT_EQ(parse_number(std::string(400, '1') + "e-5"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(parse_number("0." + std::string(400, '0') + "1e+30"), 0.0);
+    EXPECT_EQ(parse_number("-" + std::string(320, '9') + ".5"), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(parse_number("0.000e99999"), 0.0);
 }
 
 // GTK sets the locale from the environment at start-up; a German locale
