@@ -62,9 +62,17 @@ void EntryField::relimit()
         m_stored = Limit(m_stored);
         return;
     }
+    show_and_notify(Limit(Value()));
+}
+
+// Shows v on screen; the change event fires only when text or committed
+// value actually changed. A program write (SetValue) compares the value
+// written instead, before limiting.
+void EntryField::show_and_notify(double v)
+{
     std::string old_text = m_text;
     double old_committed = m_committed;
-    set_shown(Limit(Value()));
+    set_shown(v);
     if (m_text != old_text || m_committed != old_committed) fire_change();
 }
 
@@ -176,22 +184,14 @@ bool EntryField::UserEdited(std::string_view new_text)
 void EntryField::Commit()
 {
     if (!m_on_screen) return;
-    std::string old_text = m_text;
-    double old_committed = m_committed;
-    auto n = m_text_number;
-    set_shown(n ? Limit(*n) : m_committed);
-    if (m_text != old_text || m_committed != old_committed) fire_change();
+    show_and_notify(m_text_number ? Limit(*m_text_number) : m_committed);
 }
 
 void EntryField::Step(int direction)
 {
     if (!m_on_screen) return;
     Commit();
-    double next = Limit(direction >= 0 ? m_committed + m_increment : m_committed - m_increment);
-    std::string old_text = m_text;
-    double old_committed = m_committed;
-    set_shown(next);
-    if (m_text != old_text || m_committed != old_committed) fire_change();
+    show_and_notify(Limit(direction >= 0 ? m_committed + m_increment : m_committed - m_increment));
 }
 
 }  // namespace velkor

@@ -78,6 +78,7 @@ public:
 private:
     void set_shown(double v);  // text and committed value from a limited v
     void fire_change();
+    void show_and_notify(double v);
     void relimit();
     void set_text(std::string text);
 
