@@ -23,22 +23,13 @@ void set_hint(GtkWidget* w, std::string_view hint)
     if (!hint.empty()) g_object_set_data_full(G_OBJECT(w), kHintKey, g_strndup(hint.data(), hint.size()), g_free);
 }
 
-GtkWidget* picture(const char* name)
-{
-    GdkPixbuf* pix = load_picture(name);
-    GtkWidget* image = gtk_image_new_from_pixbuf(pix);
-    if (pix) g_object_unref(pix);
-    return image;
-}
-
 GtkWidget* solid_rectangle(int width, int height, std::uint32_t bgr)
 {
     GdkPixbuf* pix = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
-    guint32 rgba = ((bgr & 0xFF) << 24) | (((bgr >> 8) & 0xFF) << 16) | (((bgr >> 16) & 0xFF) << 8) | 0xFF;
+    const Rgb rgb = rgb_of(bgr);
+    const guint32 rgba = (guint32{rgb.r} << 24) | (guint32{rgb.g} << 16) | (guint32{rgb.b} << 8) | 0xFF;
     gdk_pixbuf_fill(pix, rgba);
-    GtkWidget* image = gtk_image_new_from_pixbuf(pix);
-    g_object_unref(pix);
-    return image;
+    return gtk::image_taking(pix);
 }
 
 GtkWidget* bevel(const layout::BevelRow& row)
@@ -130,12 +121,10 @@ void build_velkor_layout(gtk::Form& form)
     form.add_control(std::string(kBevels[0].name), bevel5);
 
     for (const auto& row : kPictures) {
-        GtkWidget* image = picture(std::string(row.name).c_str());
+        GtkWidget* image = gtk::image_taking(load_picture(std::string(row.name).c_str()));
         gtk_fixed_put(fixed, image, row.left, row.top);
         set_hint(image, row.hint);
         form.add_control(std::string(row.name), image);
-        if (AtkObject* a = gtk_widget_get_accessible(image))
-            atk_object_set_description(a, std::string(row.description).c_str());
     }
     for (const auto& row : kLabels) {
         GtkWidget* label = gtk_label_new(std::string(row.caption).c_str());
@@ -152,12 +141,7 @@ void build_velkor_layout(gtk::Form& form)
     }
     for (const auto& row : kTitleLabels) {
         GtkWidget* label = gtk_label_new(std::string(row.caption).c_str());
-        if (row.font_px) {
-            PangoAttrList* attrs = pango_attr_list_new();
-            pango_attr_list_insert(attrs, pango_attr_size_new_absolute(row.font_px * PANGO_SCALE));
-            gtk_label_set_attributes(GTK_LABEL(label), attrs);
-            pango_attr_list_unref(attrs);
-        }
+        if (row.font_px) gtk::set_pixel_size(label, row.font_px);
         if (row.width) gtk_widget_set_size_request(label, row.width, row.height);
         gtk_misc_set_alignment(GTK_MISC(label), row.right_aligned ? 1.0f : 0.0f, 0.5f);
         gtk_fixed_put(fixed, label, row.left, row.top);

@@ -64,7 +64,6 @@ std::string_view spoken_name(std::string_view control)
     return {};
 }
 
-
 // Without the accessibility module loaded GTK hands out inert objects, on
 // which these calls are harmless; so they run unconditionally.
 void describe(GtkWidget* w, std::string_view name, std::string_view description)

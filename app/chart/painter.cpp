@@ -5,13 +5,16 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/colour.h"
+
 namespace velkor {
 
 namespace {
 
 void set_colour(cairo_t* cr, std::uint32_t c)
 {
-    cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+    const Rgb rgb = rgb_of(c);
+    cairo_set_source_rgb(cr, rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0);
 }
 
 // Centre of the pixel column (row) that a position falls into, kept inside

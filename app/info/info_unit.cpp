@@ -50,17 +50,12 @@ void build_info_layout(gtk::Form& form)
     gtk_widget_modify_bg(GTK_WIDGET(form.client()), GTK_STATE_NORMAL, &cream);
     GtkFixed* fixed = form.client();
 
-    GdkPixbuf* pic = load_picture("info_circuit");
-    GtkWidget* image = gtk_image_new_from_pixbuf(pic);
-    if (pic) g_object_unref(pic);
+    GtkWidget* image = gtk::image_taking(load_picture("info_circuit"));
     gtk_fixed_put(fixed, image, 25, 116);
     form.add_control("Image1", image);
 
     GtkWidget* title = gtk_label_new("Velkor");
-    PangoAttrList* attrs = pango_attr_list_new();
-    pango_attr_list_insert(attrs, pango_attr_size_new_absolute(19 * PANGO_SCALE));
-    gtk_label_set_attributes(GTK_LABEL(title), attrs);
-    pango_attr_list_unref(attrs);
+    gtk::set_pixel_size(title, 19);
     gtk_fixed_put(fixed, title, 24, 64);
     form.add_control("Label1", title);
 

@@ -18,6 +18,21 @@ void detail::report_current_exception()
     }
 }
 
+GtkWidget* image_taking(GdkPixbuf* pixbuf)
+{
+    GtkWidget* image = gtk_image_new_from_pixbuf(pixbuf);
+    if (pixbuf) g_object_unref(pixbuf);
+    return image;
+}
+
+void set_pixel_size(GtkWidget* label, int px)
+{
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_size_new_absolute(px * PANGO_SCALE));
+    gtk_label_set_attributes(GTK_LABEL(label), attrs);
+    pango_attr_list_unref(attrs);
+}
+
 void name_control(GtkWidget* w, const char* name)
 {
     gtk_widget_set_name(w, name);

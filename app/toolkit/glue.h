@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "app/colour.h"
+
 namespace velkor::gtk {
 
 namespace detail {
@@ -96,14 +98,22 @@ gulong connect(gpointer instance, const char* signal, F f, bool after)
 inline GdkColor colour(std::uint32_t bgr)
 {
     GdkColor c{};
-    c.red = static_cast<guint16>((bgr & 0xFF) * 257);
-    c.green = static_cast<guint16>(((bgr >> 8) & 0xFF) * 257);
-    c.blue = static_cast<guint16>(((bgr >> 16) & 0xFF) * 257);
+    const Rgb rgb = rgb_of(bgr);
+    c.red = static_cast<guint16>(rgb.r * 257);
+    c.green = static_cast<guint16>(rgb.g * 257);
+    c.blue = static_cast<guint16>(rgb.b * 257);
     return c;
 }
 
 inline constexpr std::uint32_t clCream = 0xF0FBFF;
 inline constexpr std::uint32_t clBlack = 0x000000;
+
+// An image widget showing `pixbuf`, which it takes over; a null pixbuf
+// gives an empty image.
+GtkWidget* image_taking(GdkPixbuf* pixbuf);
+
+// Sets a label's text height in pixels, whatever the screen's resolution.
+void set_pixel_size(GtkWidget* label, int px);
 
 // Gives a widget its control name, both as the GTK widget name and as the
 // accessible id by which automation finds it.
