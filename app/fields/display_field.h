@@ -2,8 +2,9 @@
 // The numeric display field: a read-only value that keeps each written
 // number rounded to `Decimals` and shows it with a "#,0.0"-style pattern.
 //
-// Rounding on write takes its decision on the exact product v x 10^d (ties to
-// even); the pattern rounds the stored double half away from zero, again on
+// Rounding on write takes its decision on the product v x 10^d formed in
+// extended precision (ties to even); for the one to four decimals the window
+// uses that product is exact. The pattern rounds the stored double half away from zero, again on
 // its exact value. So 14.1346 is stored as 14.135 (the double just below it)
 // and shown as 14.13, while 14.1254 is stored as 14.125 and shown as 14.13.
 //
