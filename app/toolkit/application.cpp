@@ -61,7 +61,13 @@ Form::Form(std::string_view class_name)
         if (gtk_window_is_active(window())) FormActivate();
     });
 
-    it->second(*this);
+    try {
+        it->second(*this);
+    } catch (...) {
+        // No destructor runs for a form whose constructor failed.
+        destroy_window();
+        throw;
+    }
 }
 
 Form::~Form() { destroy_window(); }
@@ -140,7 +146,10 @@ void Application::Run()
         while (!m_terminated) gtk_main_iteration_do(TRUE);
         m_running = false;
     }
-    for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it) delete *it;
+    for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it) {
+        delete it->form;
+        it->clear_reference();
+    }
     m_forms.clear();
     m_main_form = nullptr;
 }

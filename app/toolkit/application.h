@@ -96,7 +96,9 @@ public:
         }
         if (m_creating_main) m_main_form = ref;
         m_creating_main = false;
-        m_forms.push_back(ref);
+        // The form's reference is cleared with the form, so that nothing
+        // reaches a destroyed form through it.
+        m_forms.push_back({ref, [&ref] { ref = nullptr; }});
     }
 
     // Shows the main form centred and dispatches events until terminated;
@@ -124,7 +126,11 @@ private:
     bool m_creating_main = false;
     bool m_terminated = false;
     bool m_running = false;
-    std::vector<Form*> m_forms;
+    struct OwnedForm {
+        Form* form;
+        std::function<void()> clear_reference;
+    };
+    std::vector<OwnedForm> m_forms;
 };
 
 // The error report's text for a message (full stop appended unless present).

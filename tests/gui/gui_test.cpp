@@ -364,6 +364,24 @@ TEST(StoredLayout, AFormClassWithoutOneCannotBeCreated)
     }
 }
 
+// A layout that fails half-way leaves no window behind.
+TEST(StoredLayout, AFailingLayoutLeavesNoWindow)
+{
+    gtk::register_layout("TKaputteForm", [](gtk::Form& form) {
+        gtk_fixed_put(form.client(), gtk_label_new("halb"), 0, 0);
+        throw std::runtime_error("Layout kaputt");
+    });
+    auto windows = [] {
+        GList* all = gtk_window_list_toplevels();
+        const guint n = g_list_length(all);
+        g_list_free(all);
+        return n;
+    };
+    const guint before = windows();
+    EXPECT_THROW(gtk::Form("TKaputteForm"), std::runtime_error);
+    EXPECT_EQ(windows(), before);
+}
+
 }  // namespace
 }  // namespace velkor
 
