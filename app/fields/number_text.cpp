@@ -128,9 +128,11 @@ std::string fixed_text(double v, int decimals, Ties ties)
         // Away from zero: the exact value without its final 5, plus one unit
         // in the last place.
         std::string cut = to_chars_fixed(v, decimals + 1);
-        cut.pop_back();
-        if (cut.back() == '.') cut.pop_back();
-        s = away_from_zero(cut);
+        if (cut.size() > 2) {
+            cut.pop_back();
+            if (cut.back() == '.') cut.pop_back();
+            s = away_from_zero(cut);
+        }
     }
     if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
     return s;
