@@ -10,7 +10,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "app/fields/number_text.h"
+#include "core/fields/number_text.h"
 
 namespace velkor::cli {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "app/fields/number_text.h"
-#include "app/velkor_layout.h"
+#include "core/fields/number_text.h"
+#include "core/form/velkor_layout.h"
 #include "cli/json_text.h"
 
 namespace velkor::cli {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/fields/number_text.h"
+#include "core/fields/number_text.h"
 #include "cli/json_text.h"
 
 namespace velkor::cli {
