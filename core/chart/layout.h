@@ -36,7 +36,7 @@
 // always with '.' whatever the locale ("14.1", "180", "-0.5", "1e-05").
 #pragma once
 
-#include "app/chart/series.h"
+#include "core/chart/series.h"
 
 #include <functional>
 #include <optional>

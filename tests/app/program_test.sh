@@ -59,16 +59,11 @@ no_write_msg='Konfigurationsdatei konnte nicht geschrieben werden!'
 
 # Settings records: five x87 extended values, each in a 16-byte slot,
 # in the order fmin, fmax, Cvmin, Cvmax, L. The defaults 13.95, 14.4, 5,
-# 50, 1 as in the file format's table; the other set (7.25, 7.3, 12.5, 365,
+# 50, 1 come from the one stored copy in tests/data; the other set (7.25, 7.3, 12.5, 365,
 # 2.2) encoded from the doubles' bits: significand = 1 << 63 | fraction << 11,
 # exponent = double exponent - 1023 + 16383.
+default_record=$(cd "$(dirname "${BASH_SOURCE[0]}")/../data" && pwd)/default.cfg
 pad0='\x00\x00\x00\x00\x00\x00'
-default_record="\
-\x00\x30\x33\x33\x33\x33\x33\xDF\x02\x40$pad0\
-\x00\x68\x66\x66\x66\x66\x66\xE6\x02\x40$pad0\
-\x00\x00\x00\x00\x00\x00\x00\xA0\x01\x40$pad0\
-\x00\x00\x00\x00\x00\x00\x00\xC8\x04\x40$pad0\
-\x00\x00\x00\x00\x00\x00\x00\x80\xFF\x3F$pad0"
 # Padding that is not zero must come back as it was read.
 other_record="\
 \x00\x00\x00\x00\x00\x00\x00\xE8\x01\x40\x01\x02\x03\x04\x05\x06\
@@ -273,14 +268,14 @@ case_first_start() {
   not_shown "$info_title" || fail "the info dialog came back after Ok" || return 1
   wm_close
   expect_exit 5 || return 1
-  printf "$default_record" >"$case_dir/expected"
+  cp "$default_record" "$case_dir/expected"
   cmp -s "$work/Velkor.cfg" "$case_dir/expected" ||
     fail "written file: $(od -An -tx1 "$work/Velkor.cfg" | tr -s ' \n' ' ')" || return 1
   only_cfg
 }
 
 case_restart_and_menu_quit() {
-  printf "$default_record" >"$work/Velkor.cfg"
+  cp "$default_record" "$work/Velkor.cfg"
   cp "$work/Velkor.cfg" "$case_dir/before"
   start_app
   up_without_info || return 1
@@ -375,7 +370,7 @@ case_directory() {
 case_read_only_file() {
   local nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/tmp)
   "${nobody[@]}" xdpyinfo >/dev/null 2>&1 || { why="SKIP: the display refuses user 65534"; return 2; }
-  printf "$default_record" >"$work/Velkor.cfg"
+  cp "$default_record" "$work/Velkor.cfg"
   cp "$work/Velkor.cfg" "$case_dir/before"
   chown 65534:65534 "$work" "$work/Velkor.cfg"
   chmod 0444 "$work/Velkor.cfg"
@@ -389,7 +384,7 @@ case_read_only_file() {
 case_symlink() {
   # The target is longer than a record, so writing through the link would
   # show in its bytes.
-  printf "$default_record" >"$case_dir/target.cfg"
+  cp "$default_record" "$case_dir/target.cfg"
   printf 'not part of the record' >>"$case_dir/target.cfg"
   cp "$case_dir/target.cfg" "$case_dir/before"
   ln -s "$case_dir/target.cfg" "$work/Velkor.cfg"
@@ -398,7 +393,7 @@ case_symlink() {
   wm_close
   expect_exit 5 || return 1
   [ -f "$work/Velkor.cfg" ] && [ ! -L "$work/Velkor.cfg" ] || fail "Velkor.cfg is still a link" || return 1
-  printf "$default_record" >"$case_dir/expected"
+  cp "$default_record" "$case_dir/expected"
   cmp -s "$work/Velkor.cfg" "$case_dir/expected" || fail "Velkor.cfg is not the record" || return 1
   cmp -s "$case_dir/target.cfg" "$case_dir/before" || fail "the link target changed" || return 1
   only_cfg
