@@ -8,6 +8,7 @@
 // within the fields' ranges) or a scale file that could not be written.
 #include <CLI/CLI.hpp>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -22,6 +23,7 @@
 #include "cli/eseries.h"
 #include "cli/report.h"
 #include "cli/standard_values.h"
+#include "cli/stray.h"
 
 namespace {
 
@@ -141,13 +143,29 @@ int main(int argc, char** argv)
                    "Durchmesser der Skala in mm, 30 bis 500 (Standard 100)")
         ->type_name("MM")
         ->needs(skala);
+    // Stray capacitance, with its own checks below.
+    std::string streu_text;
+    auto* streu = app.add_option("--streu,--stray", streu_text,
+                                 "Streukapazität in pF parallel zum ganzen Kreis (Spule, Verdrahtung; typisch 3\n"
+                                 "bis 15), in Entwurf, Nachrechnung, Kurven und Normwerten enthalten (Standard 0)")
+                      ->type_name("PF");
+
     app.footer(
-        "Normwerte: für jede Variante die nächsten Normwerte unter und über dem berechneten Cr und Cp\n"
+        "Normwerte: für jede Variante zuerst eine Empfehlung zum Einlöten (Regel unten), darunter die nächsten\n"
+        "Normwerte unter und über dem berechneten Cr und Cp\n"
         "(wie angezeigt, auf 0.1 pF; Reihe von 1 pF bis unter 1 µF) und für jede Kombination der Bereich,\n"
         "den die Nachrechnung des Fensters ergibt. Δ = erreicht − gewünscht in kHz. Beste Kombination zuerst:\n"
         "die den gewünschten Bereich überdecken, nach kleinstem Überschuss (Summe beider Ränder), danach\n"
         "die übrigen nach kleinster größter Abweichung eines Randes. Negative oder ungültige Ergebnisse\n"
-        "werden genannt und die Variante übersprungen.\n"
+        "werden genannt und die Variante übersprungen.\n" +
+        std::string(velkor::cli::kRecommendationRule) +
+        "\nStreukapazität: Cr und Cp werden so berechnet, dass der Kreis samt Cs den gewünschten Bereich\n"
+        "erreicht (Drehko, Cr und Cp für Cmin − Cs bis Cmax − Cs); Cs wird auf 0.1 pF gerundet, bei 0 rechnet\n"
+        "velkor-calc genau wie das Fenster. Ist Cs nicht kleiner als Cmin oder bleibt damit keiner Variante\n"
+        "ein Cr und Cp ≥ 0 (ohne Cs aber schon), endet es mit Status 2.\n"
+        "Zeile \"Skala\" der Zusammenfassung: steilste durch flachste Steigung df/dα über die 180° und der\n"
+        "Anteil des Bereichs in den letzten 45° (135° bis 180°), aus dem Abstimmgesetz wie in den Kurven\n"
+        "(Drehko-Kapazität linear im Winkel); eine lineare Skala hätte 1.00 und 25 %.\n"
         "Skala: Halbkreis, 0° links (Drehko eingedreht, tiefste Frequenz), 180° rechts; Teilung in runden\n"
         "MHz-Schritten aus der Abstimmkurve (mit --cr-r usw. auch für gewählte Werte).");
 
@@ -179,6 +197,12 @@ int main(int argc, char** argv)
             diameter = *v;
         }
         if (skala->count() > 0 && skala_path.empty()) throw UsageError("--skala: Dateiname fehlt");
+        if (streu->count() > 0) {
+            const auto v = velkor::parse_number(streu_text);
+            if (!v || !std::isfinite(*v) || *v < 0)
+                throw UsageError("--streu: \"" + streu_text + "\" ist keine Kapazität von 0 pF an aufwärts");
+            inputs.stray = *v;
+        }
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
         return 0;
@@ -194,17 +218,21 @@ int main(int argc, char** argv)
     try {
         velkor::VelkorFormModel model;
         velkor::cli::run_design(model, inputs);
+        const double cs = velkor::cli::stray_used(inputs);
         // The scale first: the standard-value runs overwrite the chosen values.
         if (!skala_path.empty()) svg = velkor::cli::dial_svg(model, variant, diameter);
         if (series) {
-            const auto report = velkor::cli::standard_values(model, *series);
+            const auto report = velkor::cli::standard_values(model, *series, cs);
             out = json ? velkor::cli::standard_values_json(report) : velkor::cli::standard_values_text(report);
         } else {
-            out = json  ? velkor::cli::window_state_json(model)
+            out = json  ? velkor::cli::window_state_json(model, cs)
                   : csv ? velkor::cli::curves_csv(model)
-                        : velkor::cli::summary_text(model);
+                        : velkor::cli::summary_text(model, cs);
         }
         if (!skala_path.empty()) velkor::cli::write_file_replacing(skala_path, svg);
+    } catch (const velkor::cli::StrayRefused& e) {
+        std::cerr << "velkor-calc: " << e.what() << '\n';
+        return kExitUsage;
     } catch (const velkor::cli::DialRefused& e) {
         std::cerr << "velkor-calc: keine Skala: " << e.what() << '\n';
         return kExitUsage;
