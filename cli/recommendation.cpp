@@ -167,16 +167,18 @@ std::optional<Recommendation> recommend_parts(const RecommendationInputs& in)
     if (!(in.cvmin < in.cvmax) || !(in.cr_computed > 0) || !std::isfinite(in.cr_computed)) return std::nullopt;
 
     const std::vector<double>& values = eseries_values(in.series);
-    const ld lowest = static_cast<ld>(in.cr_computed) / 2, highest = static_cast<ld>(in.cr_computed) * 8;
+    // Below half the computed Cr the band's width is out of reach (it is
+    // just reached at the computed Cr itself).
+    const ld lowest = static_cast<ld>(in.cr_computed) / 2;
     std::optional<Candidate> best;
     for (double v : values)
-        if (v >= lowest && v <= highest) consider(a, {v}, v, values, best);
+        if (v >= lowest) consider(a, {v}, v, values, best);
     // Two in parallel only where no single value serves.
     if (!best)
-        for (std::size_t i = 0; i < values.size() && values[i] <= highest; ++i)
+        for (std::size_t i = 0; i < values.size(); ++i)
             for (std::size_t j = 0; j <= i; ++j) {
                 const double sum = to_double(static_cast<ld>(values[i]) + values[j]);
-                if (sum >= lowest && sum <= highest) consider(a, {values[i], values[j]}, sum, values, best);
+                if (sum >= lowest) consider(a, {values[i], values[j]}, sum, values, best);
             }
     if (!best) return std::nullopt;
 

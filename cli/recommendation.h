@@ -16,8 +16,8 @@
 // variable capacitor outside the wanted band (nominal values, trimmer in the
 // middle of the settings that cover; rounded to 0.1°), then has the
 // smallest trimmer, then puts that setting nearest the trimmer's middle,
-// then has fewer parts. Cr is searched from half to eight times the
-// computed Cr.
+// then has fewer parts. Cr is searched from half the computed Cr upward
+// (below, the band's width is out of reach), through the whole table.
 //
 // The arithmetic is the closed formulas of the tuning law in extended
 // precision, not the window's field path; formatting is left to callers.

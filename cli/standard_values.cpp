@@ -117,6 +117,16 @@ std::string parts_text(const Recommendation& rec)
     return s;
 }
 
+// A choice that serves but leaves the band less than half the dial is no
+// band spread; said in words rather than left to the figures.
+std::optional<std::string> warning(const Recommendation& rec)
+{
+    if (!(rec.unused_deg > 90)) return std::nullopt;
+    return "der gewünschte Bereich nutzt nur " + pf1(180 - rec.unused_deg) +
+           "° des Drehwinkels; mit ±" + std::to_string(rec.tolerance_percent) +
+           " % Toleranz geht es hier nicht besser – eine engere Reihe wählen oder die Teile ausmessen";
+}
+
 void recommendation_text(std::string& out, const Recommendation& rec)
 {
     const std::string tol = std::to_string(rec.tolerance_percent);
@@ -149,6 +159,7 @@ void recommendation_text(std::string& out, const Recommendation& rec)
            "    (Mitte der passenden Stellungen). Abgeglichen mit Nennwerten liegt der gewünschte Bereich\n"
            "    zwischen " + pf1(rec.angle_fmin) + "° und " + pf1(rec.angle_fmax) + "°; " + pf1(rec.unused_deg) +
            "° des Drehwinkels bleiben ungenutzt.\n";
+    if (const auto w = warning(rec)) out += "    Achtung: " + *w + '\n';
 }
 
 Json band_json(const ReachedBand& b)
@@ -186,7 +197,8 @@ Json recommendation_json(const Recommendation& rec)
                 {"toleranz_prozent", rec.tolerance_percent},
                 {"abgleich", std::move(tuned)},
                 {"trimmer_stellungen", std::move(ends)},
-                {"toleranzecken", std::move(corners)}};
+                {"toleranzecken", std::move(corners)},
+                {"warnung", warning(rec) ? Json(*warning(rec)) : Json()}};
 }
 
 }  // namespace
@@ -201,7 +213,7 @@ const char* const kRecommendationRule =
     "gewünschtes fmax. Von den passenden gewinnt die mit dem kleinsten ungenutzten Drehwinkel (Nennwerte,\n"
     "Trimmer in der Mitte der passenden Stellungen, auf 0.1° gerundet), dann der kleinste Trimmer, dann\n"
     "die, bei der der Trimmer dabei am nächsten an seiner Mitte steht, dann die mit weniger Teilen.\n"
-    "Cr wird zwischen dem halben und dem achtfachen berechneten Wert gesucht.";
+    "Cr wird vom halben berechneten Wert an aufwärts gesucht.";
 
 StandardValueReport standard_values(VelkorFormModel& m, ESeries series, double cs)
 {

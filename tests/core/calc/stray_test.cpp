@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "core/calc/extended.h"
 #include "core/calc/stray.h"
 #include "core/form/velkor_form_model.h"
 #include "tests/support/exact.h"
+#include "tests/support/textbook.h"
 
 namespace velkor {
 namespace {
@@ -124,12 +124,6 @@ TEST(StrayCalculation, TheNetworkGetsTheNeededCapacitancesMinusTheStray)
     EXPECT_TRUE(m.CrCpBerechnen.Enabled());
 }
 
-// f = 1/(2π·√(L·C)) on the whole tank, computed here in its textbook form.
-long double textbook_MHz(long double L_uH, long double C_pF)
-{
-    return 1 / (2 * std::numbers::pi_v<long double> * std::sqrt(L_uH * 1e-6L * C_pF * 1e-12L)) / 1e6L;
-}
-
 TEST(StrayCalculation, TheCheckAndTheCurvesCountTheStray)
 {
     VelkorFormModel m;
@@ -143,8 +137,9 @@ TEST(StrayCalculation, TheCheckAndTheCurvesCountTheStray)
 
     const long double cr1 = m.Cr_RFloatSpinEdit.Value(), cp1 = m.Cp_RFloatSpinEdit.Value();
     const long double cr2 = m.Cr_PFloatSpinEdit.Value(), cp2 = m.Cp_PFloatSpinEdit.Value();
-    auto v1 = [&](long double cv) { return 10 + cp1 + cr1 * cv / (cr1 + cv); };
-    auto v2 = [&](long double cv) { return 10 + cr2 * (cv + cp2) / (cr2 + cv + cp2); };
+    using testing::textbook_MHz;
+    auto v1 = [&](long double cv) { return testing::textbook_total(1, cr1, cp1, cv, 10); };
+    auto v2 = [&](long double cv) { return testing::textbook_total(2, cr2, cp2, cv, 10); };
     const struct {
         const DisplayField& field;
         long double mhz;
