@@ -52,10 +52,22 @@ double corner(double v, int percent, int sign)
     return to_double(static_cast<ld>(v) * (100 + sign * percent) / 100);
 }
 
-// The settings of `t` that cover with Cr = r and fixed Cp = pf.
-Interval settings(const Aim& a, ld r, ld pf, const Trimmer& t)
+// Cr at its nominal value and at both tolerance corners, each with the Cp
+// totals that cover there; worked out once for all trimmers and fixed Cp.
+struct CrCorners {
+    double nominal, low, high;
+    Interval at_nominal, at_low, at_high;
+};
+
+CrCorners cr_corners(const Aim& a, double cr)
 {
-    const Interval cp = covering_cp(a, r);
+    const double low = corner(cr, a.tolerance_percent, -1), high = corner(cr, a.tolerance_percent, 1);
+    return {cr, low, high, covering_cp(a, cr), covering_cp(a, low), covering_cp(a, high)};
+}
+
+// The settings of `t` that cover, given the Cp totals that do and the fixed Cp.
+Interval settings(const Interval& cp, ld pf, const Trimmer& t)
+{
     return {std::max<ld>(cp.from - pf, t.min), std::min<ld>(cp.to - pf, t.max)};
 }
 
@@ -81,28 +93,26 @@ struct Candidate {
 
 // Checks one choice at nominal values and at every tolerance corner; fills
 // what the ranking needs when it serves.
-std::optional<Candidate> evaluate(const Aim& a, const std::vector<double>& parts, double cr, std::optional<double> pf,
-                                  const Trimmer& t)
+std::optional<Candidate> evaluate(const Aim& a, const std::vector<double>& parts, const CrCorners& r,
+                                  std::optional<double> pf, const Trimmer& t)
 {
     const double fixed = pf.value_or(0);
-    const Interval nominal = settings(a, cr, fixed, t);
+    const Interval nominal = settings(r.at_nominal, fixed, t);
     if (!covers(nominal)) return std::nullopt;
-    for (int cr_sign : {-1, 1}) {
-        const double r = corner(cr, a.tolerance_percent, cr_sign);
+    for (const Interval* cp : {&r.at_low, &r.at_high})
         for (int cp_sign : {-1, 1}) {
             const double p = pf ? corner(*pf, a.tolerance_percent, cp_sign) : 0.0;
-            if (!covers(settings(a, r, p, t))) return std::nullopt;
+            if (!covers(settings(*cp, p, t))) return std::nullopt;
         }
-    }
 
     Candidate c;
     c.parts = parts;
-    c.cr = cr;
+    c.cr = r.nominal;
     c.pf = pf;
     c.trimmer = t;
     c.nominal = nominal;
     c.setting = to_double((nominal.from + nominal.to) / 2);
-    const Tank tank{a.variant, a.L, cr, static_cast<ld>(fixed) + c.setting, a.cs};
+    const Tank tank{a.variant, a.L, r.nominal, static_cast<ld>(fixed) + c.setting, a.cs};
     const ld span = a.cvmax - a.cvmin;
     const ld at_fmin = 180 * (a.cvmax - cv_for_capacitance(tank, a.c_at_fmin)) / span;
     const ld at_fmax = 180 * (a.cvmax - cv_for_capacitance(tank, a.c_at_fmax)) / span;
@@ -112,22 +122,18 @@ std::optional<Candidate> evaluate(const Aim& a, const std::vector<double>& parts
     return c;
 }
 
-// The fixed Cp values worth trying with Cr = cr and trimmer t: the standard
-// values on either side of the one that would centre the trimmer, kept
-// within the range where every corner can still be reached, and no fixed
-// part at all.
-std::vector<std::optional<double>> fixed_cp_choices(const Aim& a, double cr, const Trimmer& t,
+// The fixed Cp values worth trying with trimmer t: the standard values on
+// either side of the one that would centre the trimmer, kept within the
+// range where every corner can still be reached, and no fixed part at all.
+std::vector<std::optional<double>> fixed_cp_choices(const Aim& a, const CrCorners& r, const Trimmer& t,
                                                     const std::vector<double>& values)
 {
-    const Interval low = covering_cp(a, corner(cr, a.tolerance_percent, -1));
-    const Interval high = covering_cp(a, corner(cr, a.tolerance_percent, 1));
-    const Interval nominal = covering_cp(a, cr);
-    std::vector<std::optional<double>> out;
-    if (!covers(low) || !covers(high) || !covers(nominal)) return out;
-    const ld most_needed = std::max(low.from, high.from), least_allowed = std::min(low.to, high.to);
+    const ld most_needed = std::max(r.at_low.from, r.at_high.from);
+    const ld least_allowed = std::min(r.at_low.to, r.at_high.to);
     const ld lo = (most_needed - t.max) / (1 - a.tolerance);
     const ld hi = (least_allowed - t.min) / (1 + a.tolerance);
-    const ld centre = (nominal.from + nominal.to) / 2 - (static_cast<ld>(t.min) + t.max) / 2;
+    const ld centre = (r.at_nominal.from + r.at_nominal.to) / 2 - (static_cast<ld>(t.min) + t.max) / 2;
+    std::vector<std::optional<double>> out;
     // First value >= max(centre, lo), and the last <= min(centre, hi).
     const auto up = std::lower_bound(values.begin(), values.end(), std::max(centre, lo),
                                      [](double v, ld x) { return v < x; });
@@ -143,9 +149,12 @@ std::vector<std::optional<double>> fixed_cp_choices(const Aim& a, double cr, con
 void consider(const Aim& a, const std::vector<double>& parts, double cr, const std::vector<double>& values,
               std::optional<Candidate>& best)
 {
+    const CrCorners r = cr_corners(a, cr);
+    // Too narrow a span at some corner: no Cp and no trimmer helps.
+    if (!covers(r.at_nominal) || !covers(r.at_low) || !covers(r.at_high)) return;
     for (const Trimmer& t : kTrimmers)
-        for (const auto& pf : fixed_cp_choices(a, cr, t, values))
-            if (auto c = evaluate(a, parts, cr, pf, t); c && (!best || c->rank < best->rank)) best = std::move(c);
+        for (const auto& pf : fixed_cp_choices(a, r, t, values))
+            if (auto c = evaluate(a, parts, r, pf, t); c && (!best || c->rank < best->rank)) best = std::move(c);
 }
 
 }  // namespace
@@ -205,7 +214,7 @@ std::optional<Recommendation> recommend_parts(const RecommendationInputs& in)
             if (!c.pf && cp_sign > 0) continue;
             const double cr = corner(c.cr, percent, cr_sign);
             const double pf = c.pf ? corner(*c.pf, percent, cp_sign) : 0.0;
-            const Interval s = settings(a, cr, pf, c.trimmer);
+            const Interval s = settings(covering_cp(a, cr), pf, c.trimmer);
             ToleranceCorner k;
             k.trim_from = to_double(s.from);
             k.trim_to = to_double(s.to);
