@@ -118,13 +118,15 @@ std::string parts_text(const Recommendation& rec)
 }
 
 // A choice that serves but leaves the band less than half the dial is no
-// band spread; said in words rather than left to the figures.
-std::optional<std::string> warning(const Recommendation& rec)
+// band spread; said in words rather than left to the figures. Two
+// sentences, printed on two lines.
+std::optional<std::array<std::string, 2>> warning(const Recommendation& rec)
 {
     if (!(rec.unused_deg > 90)) return std::nullopt;
-    return "der gewünschte Bereich nutzt nur " + pf1(180 - rec.unused_deg) +
-           "° des Drehwinkels; mit ±" + std::to_string(rec.tolerance_percent) +
-           " % Toleranz geht es hier nicht besser – eine engere Reihe wählen oder die Teile ausmessen";
+    return std::array<std::string, 2>{
+        "Achtung: der gewünschte Bereich nutzt nur " + pf1(180 - rec.unused_deg) + "° des Drehwinkels.",
+        "Mit ±" + std::to_string(rec.tolerance_percent) +
+            " % Toleranz geht es hier nicht besser: eine engere Reihe wählen oder die Teile ausmessen."};
 }
 
 void recommendation_text(std::string& out, const Recommendation& rec)
@@ -139,8 +141,8 @@ void recommendation_text(std::string& out, const Recommendation& rec)
     auto row = [&](const char* label, const ReachedBand& b, const std::string& note) {
         std::string line = "    " + std::string(label);
         line += std::string(kW[0] + 2 > width(line) ? kW[0] + 2 - width(line) : 0, ' ');
-        line += right(pf1(b.cr), kW[1]) + right(pf1(b.cp_fixed), kW[2]) + right(pf1(b.trimmer), kW[3]) +
-                right(mhz(b.f_low), kW[4]) + right(mhz(b.f_high), kW[5]);
+        line += right(pf1(b.cr), kW[1]) + right(rec.cp_fixed ? pf1(b.cp_fixed) : "–", kW[2]) +
+                right(pf1(b.trimmer), kW[3]) + right(mhz(b.f_low), kW[4]) + right(mhz(b.f_high), kW[5]);
         out += line + (note.empty() ? "" : "  " + note) + '\n';
     };
     row("Trimmer am Minimum", rec.trimmer_ends[0], "");
@@ -154,12 +156,12 @@ void recommendation_text(std::string& out, const Recommendation& rec)
         row(rec.cp_fixed ? kCorner[k] : kCornerCrOnly[k], c.tuned,
             "passend " + pf1(c.trim_from) + " bis " + pf1(c.trim_to) + " pF");
     }
-    out += "    Ecke Cr−, Cp+: Cr " + tol + " % darunter, fester Cp " + tol +
-           " % darüber; in jeder Ecke ist der Trimmer abgeglichen\n"
+    out += std::string("    Ecken: Cr") + (rec.cp_fixed ? " und der feste Cp" : "") + " je " + tol +
+           " % darunter (−) oder darüber (+), der Trimmer dort abgeglichen\n"
            "    (Mitte der passenden Stellungen). Abgeglichen mit Nennwerten liegt der gewünschte Bereich\n"
            "    zwischen " + pf1(rec.angle_fmin) + "° und " + pf1(rec.angle_fmax) + "°; " + pf1(rec.unused_deg) +
            "° des Drehwinkels bleiben ungenutzt.\n";
-    if (const auto w = warning(rec)) out += "    Achtung: " + *w + '\n';
+    if (const auto w = warning(rec)) out += "    " + (*w)[0] + "\n    " + (*w)[1] + '\n';
 }
 
 Json band_json(const ReachedBand& b)
@@ -198,7 +200,7 @@ Json recommendation_json(const Recommendation& rec)
                 {"abgleich", std::move(tuned)},
                 {"trimmer_stellungen", std::move(ends)},
                 {"toleranzecken", std::move(corners)},
-                {"warnung", warning(rec) ? Json(*warning(rec)) : Json()}};
+                {"warnung", warning(rec) ? Json((*warning(rec))[0] + ' ' + (*warning(rec))[1]) : Json()}};
 }
 
 }  // namespace

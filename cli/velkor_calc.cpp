@@ -118,6 +118,13 @@ int main(int argc, char** argv)
         {"--cp-p", "gewähltes Cp der 2. Variante in pF", &DesignInputs::cp_p, {}},
     };
     for (auto& n : numbers) n.option = app.add_option(n.flag, n.text, n.help)->type_name("ZAHL");
+    // Stray capacitance, with its own checks below.
+    std::string streu_text;
+    auto* streu = app.add_option("--streu,--stray", streu_text,
+                                 "Streukapazität in pF parallel zum ganzen Kreis (Spule, Verdrahtung; typisch 3\n"
+                                 "bis 15), in Entwurf, Nachrechnung, Kurven und Normwerten enthalten (Standard 0)")
+                      ->type_name("PF");
+
     bool csv = false, json = false;
     auto* csv_flag = app.add_flag("--csv", csv, "Abstimmkurven als CSV (Winkel in Grad, f beider Varianten in MHz)");
     auto* json_flag = app.add_flag("--json", json, "ganzer Fensterzustand als JSON (mit --normwerte: deren Tabelle)");
@@ -125,8 +132,9 @@ int main(int argc, char** argv)
 
     std::string normwerte_text, variante_text, durchmesser_text, skala_path;
     auto* normwerte = app.add_option("--normwerte,--standard-values", normwerte_text,
-                                     "Normwerte E6, E12 oder E24 für Cr und Cp beider Varianten, mit dem Bereich,\n"
-                                     "den jede Kombination wirklich ergibt (mit --json maschinenlesbar)")
+                                     "Normwerte E6, E12 oder E24: Teile zum Einlöten mit Trimmer (auch bei der\n"
+                                     "Toleranz der Reihe) und die Nachbarwerte mit dem Bereich, den jedes Paar\n"
+                                     "ergibt (mit --json maschinenlesbar)")
                           ->type_name("REIHE");
     normwerte->excludes(csv_flag);
     for (auto& n : numbers)
@@ -143,21 +151,14 @@ int main(int argc, char** argv)
                    "Durchmesser der Skala in mm, 30 bis 500 (Standard 100)")
         ->type_name("MM")
         ->needs(skala);
-    // Stray capacitance, with its own checks below.
-    std::string streu_text;
-    auto* streu = app.add_option("--streu,--stray", streu_text,
-                                 "Streukapazität in pF parallel zum ganzen Kreis (Spule, Verdrahtung; typisch 3\n"
-                                 "bis 15), in Entwurf, Nachrechnung, Kurven und Normwerten enthalten (Standard 0)")
-                      ->type_name("PF");
-
     app.footer(
-        "Normwerte: für jede Variante zuerst eine Empfehlung zum Einlöten (Regel unten), darunter die nächsten\n"
-        "Normwerte unter und über dem berechneten Cr und Cp\n"
-        "(wie angezeigt, auf 0.1 pF; Reihe von 1 pF bis unter 1 µF) und für jede Kombination der Bereich,\n"
-        "den die Nachrechnung des Fensters ergibt. Δ = erreicht − gewünscht in kHz. Beste Kombination zuerst:\n"
-        "die den gewünschten Bereich überdecken, nach kleinstem Überschuss (Summe beider Ränder), danach\n"
-        "die übrigen nach kleinster größter Abweichung eines Randes. Negative oder ungültige Ergebnisse\n"
-        "werden genannt und die Variante übersprungen.\n" +
+        "Normwerte: für jede Variante zuerst eine Empfehlung zum Einlöten (Regel unten), darunter die\n"
+        "nächsten Normwerte unter und über dem berechneten Cr und Cp (wie angezeigt, auf 0.1 pF; Reihe von\n"
+        "1 pF bis unter 1 µF) und für jede Kombination der Bereich, den die Nachrechnung des Fensters mit\n"
+        "Nennwerten ergibt. Δ = erreicht − gewünscht in kHz. Beste Kombination zuerst: die den gewünschten\n"
+        "Bereich überdecken, nach kleinstem Überschuss (Summe beider Ränder), danach die übrigen nach\n"
+        "kleinster größter Abweichung eines Randes. Negative oder ungültige Ergebnisse werden genannt und die\n"
+        "Variante übersprungen.\n" +
         std::string(velkor::cli::kRecommendationRule) +
         "\nStreukapazität: Cr und Cp werden so berechnet, dass der Kreis samt Cs den gewünschten Bereich\n"
         "erreicht (Drehko, Cr und Cp für Cmin − Cs bis Cmax − Cs); Cs wird auf 0.1 pF gerundet, bei 0 rechnet\n"

@@ -194,9 +194,30 @@ TEST(Normwerte, RecommendationForTheStartValues)
     for (const char* line : {
              "  Empfehlung (Toleranz ±10 %): Cr = 18 pF, Cp = 100 pF parallel zu einem Trimmer 5–30 pF\n",
              "    Ecke Cr−, Cp−           16.2    90.0        28.1    13.939    14.412  passend 27.9 bis 28.3 pF\n",
+             "    zwischen 33.0° und 175.5°; 37.5° des Drehwinkels bleiben ungenutzt.\n",
              "  Nächste Normwerte ohne Trimmer (Nennwerte; die Toleranz ±10 % ist hier nicht berücksichtigt):\n",
          })
         EXPECT_NE(text.out.find(line), std::string::npos) << line << "\nin:\n" << text.out;
+}
+
+// A choice that serves but leaves the wanted band a sliver of the dial is
+// named as such: a large coil and a small Cr, at ±20 %.
+TEST(Normwerte, ASliverOfTheDialIsSaidInWords)
+{
+    const std::vector<std::string> args{"--normwerte", "E6", "--fmin", "13.95", "--fmax", "14.4",
+                                        "--L",         "22", "--cvmin", "10",   "--cvmax", "365"};
+    const CalcOutcome text = run_calc(args);
+    ASSERT_EQ(text.status, 0);
+    EXPECT_NE(text.out.find("    Achtung: der gewünschte Bereich nutzt nur 2.7° des Drehwinkels.\n"
+                            "    Mit ±20 % Toleranz geht es hier nicht besser: eine engere Reihe wählen oder die "
+                            "Teile ausmessen.\n"),
+              std::string::npos)
+        << text.out;
+    const json j = run_json(args);
+    const json& rec = j.at("varianten").at(1).at("empfehlung");
+    EXPECT_GT(rec.at("abgleich").at("ungenutzt_grad").get<double>(), 90);
+    EXPECT_EQ(rec.at("warnung").get<std::string>().rfind("Achtung: der gewünschte Bereich nutzt nur 2.7°", 0), 0u);
+    EXPECT_EQ(run_json({"--normwerte", "E12"}).at("varianten").at(0).at("empfehlung").at("warnung"), nullptr);
 }
 
 // With a stray every band of --normwerte carries it: each neighbour pair's
