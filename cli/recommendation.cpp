@@ -117,6 +117,7 @@ std::optional<Candidate> evaluate(const Aim& a, const std::vector<double>& parts
     const ld at_fmin = 180 * (a.cvmax - cv_for_capacitance(tank, a.c_at_fmin)) / span;
     const ld at_fmax = 180 * (a.cvmax - cv_for_capacitance(tank, a.c_at_fmax)) / span;
     c.unused = 180 - (at_fmax - at_fmin);
+    if (!std::isfinite(c.unused)) return std::nullopt;
     const ld off_centre = std::fabs(c.setting - (static_cast<ld>(t.min) + t.max) / 2) / (t.max - t.min);
     c.rank = {std::llround(c.unused * 10), t.max - t.min, off_centre, parts.size() + (pf ? 1 : 0)};
     return c;
