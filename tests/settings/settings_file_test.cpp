@@ -607,6 +607,28 @@ TEST_F(SettingsFile, FailedRewriteInPlaceNeverTruncatedTheFileFirst) {
     EXPECT_EQ(read_file(file), old);
 }
 
+// A single file bound into place, as containers mount a configuration,
+// cannot be renamed over (EBUSY); it can be written.
+TEST_F(SettingsFile, FileMountedInPlaceIsRewrittenInPlace) {
+    const fs::path source = dir / "host.cfg";
+    write_file(source, record(1, 2, 3, 4, 5));
+    write_file(file, {});
+    if (::mount(source.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount a file: " << std::strerror(errno);
+    std::string problem;
+    try {
+        load();
+        fmin.SetValue(1.5);
+        if (save() != SaveResult::Saved) problem = "not saved";
+    } catch (const std::exception& e) {
+        problem = e.what();
+    }
+    ::umount2(file.c_str(), MNT_DETACH);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(read_file(source), record(1.5, 2, 3, 4, 5));
+    EXPECT_EQ(entries(dir), (std::set<std::string>{kSettingsFileName, "host.cfg"}));
+}
+
 // A link in a sticky directory that belongs to someone else cannot be
 // replaced, and is never written through: that is a file we cannot write.
 TEST_F(SettingsFile, SymbolicLinkWeMayNotReplaceCannotBeSaved) {
