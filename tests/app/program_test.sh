@@ -419,7 +419,7 @@ case_link_to_fifo() {
   fields "$default_fields" || return 1
   wm_close
   expect_exit 5 || return 1
-  printf "$default_record" >"$case_dir/expected"
+  cp "$default_record" "$case_dir/expected"
   [ ! -L "$work/Velkor.cfg" ] && cmp -s "$work/Velkor.cfg" "$case_dir/expected" ||
     fail "Velkor.cfg is not the record" || return 1
   [ -p "$case_dir/pipe" ] || fail "the FIFO changed" || return 1
