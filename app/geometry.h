@@ -108,8 +108,9 @@ constexpr bool is_underline(const Rect& heading, const Rect& line)
 // The largest font size from `base` down to `smallest`, in steps of
 // `step`, at which `width_at(size)` (the text's measured width) is at most
 // `room`; `smallest` when none fits. Each size is a font for the font
-// system to load, so the first guess scales the size by the width (text
-// grows nearly in step with its size) and single steps only correct it.
+// system to load (a millisecond at start-up), so the first guess scales
+// the size by the width (text grows nearly in step with its size) to the
+// nearest step, and single steps only correct it.
 // A measured width that is not believable (negative, or more than `limit`)
 // counts as not fitting and is never used for a guess.
 template <typename WidthAt>
@@ -124,7 +125,7 @@ int fitting_font_size(int base, int smallest, int step, int room, int limit, Wid
     if (w >= 0 && w <= limit && w <= room) return base;
     int size = base - step;
     if (w > 0 && w <= limit && room > 0)
-        size = static_cast<int>(static_cast<long long>(base) * room / w) / step * step;
+        size = static_cast<int>((static_cast<long long>(base) * room / w + step / 2) / step * step);
     size = std::clamp(size, smallest, base - step);
     // Bounded: at most one pass over the sizes between smallest and base.
     const int steps = (base - smallest) / step + 1;

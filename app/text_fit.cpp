@@ -277,7 +277,8 @@ int fitting_text_size(GtkWidget* widget, const char* text, PangoAttrList* attrs,
 void keep_entry_text_whole(GtkWidget* entry)
 {
     auto* fit = new EntryFit;
-    g_object_set_data_full(G_OBJECT(entry), "velkor-text-fit", fit, [](gpointer p) { delete static_cast<EntryFit*>(p); });
+    g_object_set_data_full(G_OBJECT(entry), "velkor-text-fit", fit,
+                           [](gpointer p) { delete static_cast<EntryFit*>(p); });
     gtk::connect<void(GtkEditable*)>(entry, "changed", [entry, fit](GtkEditable*) { fit_entry(entry, *fit); }, true);
     // A new theme or font changes the room and the base size.
     gtk::connect<void(GtkWidget*, GtkStyle*)>(entry, "style-set",
@@ -289,8 +290,7 @@ void fit_labels(GtkFixed* fixed, std::span<const LabelPlace> labels)
 {
     struct Other {
         GtkWidget* widget;
-        Rect box;    // where it stands
-        Rect drawn;  // where it is drawn: a picture only in part
+        Rect box;  // where it stands
     };
     std::vector<Other> others;
     GList* children = gtk_container_get_children(GTK_CONTAINER(fixed));
@@ -301,17 +301,27 @@ void fit_labels(GtkFixed* fixed, std::span<const LabelPlace> labels)
         gtk_container_child_get(GTK_CONTAINER(fixed), w, "x", &x, "y", &y, nullptr);
         GtkRequisition req{0, 0};
         gtk_widget_size_request(w, &req);
-        Rect drawn{x, y, req.width, req.height};
-        if (GTK_IS_IMAGE(w) && gtk_image_get_storage_type(GTK_IMAGE(w)) == GTK_IMAGE_PIXBUF) {
-            const GdkPixbuf* picture = gtk_image_get_pixbuf(GTK_IMAGE(w));
-            const Rect ink = drawn_box(picture);
-            // The picture is centred in its widget.
-            drawn = Rect{x + (req.width - gdk_pixbuf_get_width(picture)) / 2 + ink.left,
-                         y + (req.height - gdk_pixbuf_get_height(picture)) / 2 + ink.top, ink.width, ink.height};
-        }
-        others.push_back({w, Rect{x, y, req.width, req.height}, drawn});
+        others.push_back({w, Rect{x, y, req.width, req.height}});
     }
     g_list_free(children);
+
+    // A picture counts where it is drawn; found only for the pictures
+    // that come near a label, since a look at every pixel is dear.
+    std::map<GtkWidget*, Rect> drawn;
+    auto drawn_part = [&drawn](const Other& o) {
+        if (!GTK_IS_IMAGE(o.widget) || gtk_image_get_storage_type(GTK_IMAGE(o.widget)) != GTK_IMAGE_PIXBUF)
+            return o.box;
+        auto [it, fresh] = drawn.emplace(o.widget, Rect{});
+        if (fresh) {
+            const GdkPixbuf* picture = gtk_image_get_pixbuf(GTK_IMAGE(o.widget));
+            const Rect ink = drawn_box(picture);
+            // The picture is centred in its widget.
+            it->second = Rect{o.box.left + (o.box.width - gdk_pixbuf_get_width(picture)) / 2 + ink.left,
+                              o.box.top + (o.box.height - gdk_pixbuf_get_height(picture)) / 2 + ink.top, ink.width,
+                              ink.height};
+        }
+        return it->second;
+    };
 
     std::vector<Rect> rooms;
     std::vector<LabelStyle> styles;
@@ -321,6 +331,7 @@ void fit_labels(GtkFixed* fixed, std::span<const LabelPlace> labels)
         const int cx = p.box.left + p.box.width / 2, cy = p.box.top + p.box.height / 2;
         for (const Other& o : others) {
             using geometry::Neighbour;
+            const Rect near{room.left - geometry::kTextGap, room.top, room.width + 2 * geometry::kTextGap, room.height};
             // A picture under the label is what it lies on (the background,
             // the schematic it annotates); a frame round it encloses it.
             const bool under = o.box.contains_point(cx, cy);
@@ -330,8 +341,8 @@ void fit_labels(GtkFixed* fixed, std::span<const LabelPlace> labels)
                                            gtk_widget_get_style(o.widget)->xthickness);
             } else if (GTK_IS_SEPARATOR(o.widget) && geometry::is_underline(p.box, o.box)) {
                 room = geometry::text_room(room, p.anchor, o.box, Neighbour::Underline);
-            } else {
-                room = geometry::text_room(room, p.anchor, o.drawn, Neighbour::Control);
+            } else if (o.box.intersects(near)) {
+                room = geometry::text_room(room, p.anchor, drawn_part(o), Neighbour::Control);
             }
         }
         const LabelStyle style = fitting_style(p.label, room.width);

@@ -30,7 +30,8 @@ std::optional<FrameExtents> read_frame_extents(Display* d, Window w, Atom proper
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     gdk_error_trap_push();
-    const int status = XGetWindowProperty(d, w, property, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data);
+    const int status =
+        XGetWindowProperty(d, w, property, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data);
     const bool failed = gdk_error_trap_pop() != 0 || status != Success;
     std::optional<FrameExtents> result;
     if (!failed && data && type == XA_CARDINAL && format == 32 && count == 4) {
