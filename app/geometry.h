@@ -159,7 +159,7 @@ struct Point {
 constexpr Point centred_frame(const Rect& area, const Rect& bounds, int width, int height, const FrameExtents& e)
 {
     const int fw = width + e.left + e.right, fh = height + e.top + e.bottom;
-    // Halves rounded down, as the toolkit centres: start + (room - size) / 2.
+    // As the toolkit centres: start + (room - size) / 2, the half cut to an integer.
     auto place = [](int start, int room, int size, int bound_start, int bound_room) {
         int p = start + (room - size) / 2;
         p = std::min(p, bound_start + bound_room - size);

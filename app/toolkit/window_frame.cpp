@@ -17,8 +17,9 @@ using geometry::FrameExtents;
 using geometry::Rect;
 
 // A window manager that offers the request answers within milliseconds;
-// one that does not answer costs the start no more than this.
-constexpr int kFrameExtentsWaitMs = 500;
+// one that does not answer costs the start no more than this (a window
+// manager on a busy machine may take a good part of it).
+constexpr int kFrameExtentsWaitMs = 1000;
 
 // No window manager draws a border wider than this.
 constexpr int kLargestBorder = 500;
