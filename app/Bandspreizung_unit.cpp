@@ -8,7 +8,7 @@
 #include "app/text_fit.h"
 #include "app/toolkit/window_frame.h"
 #include "app/info/info_unit.h"
-#include "app/velkor_layout.h"
+#include "core/form/velkor_layout.h"
 #include "resources/pictures.h"
 #include "settings/settings_file.h"
 

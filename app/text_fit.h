@@ -12,7 +12,7 @@
 
 #include <span>
 
-#include "app/geometry.h"
+#include "core/form/geometry.h"
 #include "app/toolkit/glue.h"
 
 namespace velkor {

@@ -7,7 +7,7 @@
 
 #include "app/text_fit.h"
 #include "app/toolkit/window_frame.h"
-#include "calc/extended.h"
+#include "core/calc/extended.h"
 
 namespace velkor::gtk {
 namespace {

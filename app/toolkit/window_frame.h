@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "app/geometry.h"
+#include "core/form/geometry.h"
 #include "app/toolkit/glue.h"
 
 namespace velkor::gtk {
