@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/accessibility.h"
+#include "app/text_fit.h"
+#include "app/toolkit/window_frame.h"
 #include "app/info/info_unit.h"
 #include "core/form/velkor_layout.h"
 #include "resources/pictures.h"
@@ -48,32 +50,23 @@ GtkWidget* bevel(const layout::BevelRow& row)
 }
 
 // A caption measured with a narrower desktop font may not fit its button
-// here; shrink its font to the largest half-point size that fits. Every
-// size is a font of its own for fontconfig to look up, which is dear at
-// start-up, so the first guess scales the size by the width (text grows
-// nearly in step with its size) and half-point steps down only correct it.
+// here; shrink its font to the largest half-point size that fits.
 void fit_caption(GtkWidget* label, int width)
 {
-    PangoLayout* text = gtk_widget_create_pango_layout(label, gtk_label_get_text(GTK_LABEL(label)));
-    PangoFontDescription* font = pango_font_description_copy(gtk_widget_get_style(label)->font_desc);
-    const int base = pango_font_description_get_size(font);
-    const int half_point = PANGO_SCALE / 2, smallest = 6 * PANGO_SCALE;
-    int w = 0, h = 0;
-    pango_layout_get_pixel_size(text, &w, &h);
-    if (w > width && width > 0) {
-        int size = static_cast<int>(static_cast<long long>(base) * width / w) / half_point * half_point;
-        size = std::clamp(size, smallest, base - half_point);
-        for (;;) {
-            pango_font_description_set_size(font, size);
-            pango_layout_set_font_description(text, font);
-            pango_layout_get_pixel_size(text, &w, &h);
-            if (w <= width || size <= smallest) break;
-            size -= half_point;
-        }
-        gtk_widget_modify_font(label, font);
-    }
+    const PangoFontDescription* own = gtk_widget_get_style(label)->font_desc;
+    const int size = fitting_text_size(label, gtk_label_get_text(GTK_LABEL(label)), nullptr, width);
+    if (size >= pango_font_description_get_size(own)) return;
+    PangoFontDescription* font = pango_font_description_copy(own);
+    pango_font_description_set_size(font, size);
+    gtk_widget_modify_font(label, font);
     pango_font_description_free(font);
-    g_object_unref(text);
+}
+
+int label_group(std::string_view name)
+{
+    for (const auto& row : layout::kLabelGroups)
+        if (row.name == name) return row.group;
+    return 0;
 }
 
 GtkWidget* menu_item(gtk::Form& form, const char* name, const char* caption)
@@ -162,6 +155,18 @@ void build_velkor_layout(gtk::Form& form)
 
 void register_velkor_layout() { gtk::register_layout("TVelkorForm", build_velkor_layout); }
 
+void use_window_style()
+{
+    // The fixed layout was measured with a 9-point sans font; a larger
+    // desktop font would run labels into the fields beside them.
+    gtk_settings_set_string_property(gtk_settings_get_default(), "gtk-font-name", "Sans 9", "velkor");
+    // Buttons are 22 pixels high and their captions long; keep the padding small.
+    gtk_rc_parse_string(
+        "style \"velkor-button\" { GtkButton::inner-border = {2, 2, 0, 0} GtkButton::default-border = {0, 0, 0, 0}"
+        " GtkWidget::focus-padding = 0 }\n"
+        "widget_class \"*GtkButton\" style \"velkor-button\"\n");
+}
+
 TVelkorForm::TVelkorForm() : gtk::Form("TVelkorForm")
 {
     using namespace layout;
@@ -174,6 +179,7 @@ TVelkorForm::TVelkorForm() : gtk::Form("TVelkorForm")
         w->place(fixed, row.left, row.top, kDisplayLabelHeight, row.label_spacing);
         set_hint(w->entry(), row.hint);
         add_control(std::string(row.name), w->entry());
+        keep_entry_text_whole(w->entry());
         m_displays.push_back(std::move(w));
     }
     for (std::size_t i = 0; i < kEntryFields.size(); ++i) {
@@ -182,12 +188,18 @@ TVelkorForm::TVelkorForm() : gtk::Form("TVelkorForm")
         gtk_fixed_put(fixed, w->widget(), row.left, row.top);
         set_hint(w->entry(), row.hint);
         add_control(std::string(row.name), w->entry());
+        // The text may come close to the frame: every pixel across counts
+        // in a field this narrow.
+        const GtkBorder inner{1, 1, 2, 2};
+        gtk_entry_set_inner_border(GTK_ENTRY(w->entry()), &inner);
+        keep_entry_text_whole(w->entry());
         m_entries.push_back(std::move(w));
     }
     m_chart = std::make_unique<ChartView>(model.f_Cs_ChartLineSeries, model.f_Cp_ChartLineSeries);
     gtk_widget_set_size_request(m_chart->widget(), kChart.width, kChart.height);
     gtk_fixed_put(fixed, m_chart->widget(), kChart.left, kChart.top);
     add_control(std::string(kChart.name), m_chart->widget());
+    fit_texts();
 
     // Tab order by the layout's numbers; display fields are never reached.
     std::vector<std::pair<int, GtkWidget*>> order;
@@ -223,6 +235,34 @@ TVelkorForm::TVelkorForm() : gtk::Form("TVelkorForm")
 }
 
 TVelkorForm::~TVelkorForm() { destroy_window(); }
+
+// Every label's text whole and clear of its neighbours, in the font the
+// desktop gives us: plain labels grow to the right from their place, the
+// captions of the display fields and the version lines to the left from
+// their right edge.
+void TVelkorForm::fit_texts()
+{
+    using namespace layout;
+    using geometry::Anchor;
+    using geometry::Rect;
+    std::vector<LabelPlace> places;
+    for (const auto& row : kLabels)
+        places.push_back({control(row.name), Rect{row.left, row.top, row.width, kLabelHeight}, Anchor::Left,
+                          label_group(row.name)});
+    for (const auto& row : kTitleLabels) {
+        if (!row.width) continue;  // the title itself: sized by its text, with room to spare
+        places.push_back({control(row.name), Rect{row.left, row.top, row.width, row.height},
+                          row.right_aligned ? Anchor::Right : Anchor::Left, label_group(row.name)});
+    }
+    for (std::size_t i = 0; i < kDisplayFields.size(); ++i) {
+        const auto& row = kDisplayFields[i];
+        GtkWidget* caption = m_displays[i]->label();
+        gtk_misc_set_alignment(GTK_MISC(caption), 1.0f, 1.0f);
+        places.push_back({caption, Rect{row.label_left, row.label_top, row.label_width, kDisplayLabelHeight},
+                          Anchor::Right, 0});
+    }
+    fit_labels(client(), places);
+}
 
 void TVelkorForm::SetShowHint(bool on)
 {
@@ -263,6 +303,7 @@ void TVelkorForm::FormClose(gtk::CloseAction&)
                                                 "Konfigurationsdatei konnte nicht geschrieben werden!");
         gtk_window_set_title(GTK_WINDOW(dlg), gtk::Application::instance().Title().c_str());
         gtk::name_control(dlg, "SettingsMessage");
+        gtk::centre_over(GTK_WINDOW(dlg), window());
         gtk_dialog_run(GTK_DIALOG(dlg));
         gtk_widget_destroy(dlg);
     }
