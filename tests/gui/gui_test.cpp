@@ -6,8 +6,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/Bandspreizung_unit.h"
 #include "app/info/info_unit.h"
@@ -380,6 +385,203 @@ TEST(StoredLayout, AFailingLayoutLeavesNoWindow)
     const guint before = windows();
     EXPECT_THROW(gtk::Form("TKaputteForm"), std::runtime_error);
     EXPECT_EQ(windows(), before);
+}
+
+// --- The window as a desktop user handles it: pointer, wheel and menu ---
+
+// The pointer to a point of `w`, in its own coordinates.
+void move_to(GtkWidget* w, int x, int y)
+{
+    GtkWidget* top = gtk_widget_get_toplevel(w);
+    int tx = 0, ty = 0, ox = 0, oy = 0;
+    gtk_widget_translate_coordinates(w, top, x, y, &tx, &ty);
+    gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
+    XTestFakeMotionEvent(xdisplay(), -1, ox + tx, oy + ty, 0);
+    pump(10);
+}
+
+void move_to(GtkWidget* w, double fx, double fy)
+{
+    GtkAllocation a;
+    gtk_widget_get_allocation(w, &a);
+    move_to(w, static_cast<int>(a.width * fx), static_cast<int>(a.height * fy));
+}
+
+// The pointer comes to rest on a point of `w` as a mouse brings it, in more
+// than one motion: GTK starts a tooltip's delay only on a motion inside the
+// area of the control it last asked about.
+void hover(GtkWidget* w, int x, int y)
+{
+    move_to(w, x - 1, y);
+    move_to(w, x, y);
+}
+
+void hover(GtkWidget* w, double fx, double fy)
+{
+    GtkAllocation a;
+    gtk_widget_get_allocation(w, &a);
+    hover(w, static_cast<int>(a.width * fx), static_cast<int>(a.height * fy));
+}
+
+void button(unsigned number, bool down)
+{
+    XTestFakeButtonEvent(xdisplay(), number, down ? True : False, 0);
+    pump(10);
+}
+
+void find_label_text(GtkWidget* w, gpointer out)
+{
+    if (GTK_IS_LABEL(w) && gtk_widget_get_visible(w)) *static_cast<std::string*>(out) = gtk_label_get_text(GTK_LABEL(w));
+    if (GTK_IS_CONTAINER(w)) gtk_container_forall(GTK_CONTAINER(w), find_label_text, out);
+}
+
+// The text of the tooltip on screen, or "" when none is up.
+std::string tooltip_text()
+{
+    std::string text;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l; l = l->next) {
+        GtkWidget* win = GTK_WIDGET(l->data);
+        if (gtk_widget_get_mapped(win) && std::string_view(gtk_widget_get_name(win)) == "gtk-tooltip")
+            find_label_text(win, &text);
+    }
+    g_list_free(all);
+    return text;
+}
+
+// A point of `control` (a child of the window's fixed container) that no
+// control added after it, and so lying above it, covers.
+bool uncovered_point(GtkWidget* control, int& x, int& y)
+{
+    GtkWidget* fixed = gtk_widget_get_parent(control);
+    GList* children = gtk_container_get_children(GTK_CONTAINER(fixed));
+    GList* self = g_list_find(children, control);
+    GtkAllocation a;
+    gtk_widget_get_allocation(control, &a);
+    bool found = false;
+    for (int fy = 1; fy < 8 && !found; ++fy)
+        for (int fx = 1; fx < 8 && !found; ++fx) {
+            const int px = a.x + a.width * fx / 8, py = a.y + a.height * fy / 8;
+            bool covered = false;
+            for (GList* l = self ? self->next : nullptr; l && !covered; l = l->next) {
+                GtkAllocation b;
+                gtk_widget_get_allocation(GTK_WIDGET(l->data), &b);
+                covered = gtk_widget_get_visible(GTK_WIDGET(l->data)) && px >= b.x && px < b.x + b.width &&
+                          py >= b.y && py < b.y + b.height;
+            }
+            if (!covered) {
+                x = px - a.x;
+                y = py - a.y;
+                found = true;
+            }
+        }
+    g_list_free(children);
+    return found;
+}
+
+// Hints of controls without a window of their own (buttons, pictures) came
+// from the background picture below them, which has none.
+TEST_F(MainWindow, EveryControlWithAHintShowsItAsATooltip)
+{
+    struct Case {
+        std::string name;
+        GtkWidget* control;  // the child of the window's fixed container
+        std::string_view hint;
+    };
+    std::vector<Case> cases;
+    for (const auto& row : layout::kButtons) cases.push_back({std::string(row.name), w(std::string(row.name).c_str()), row.hint});
+    for (const auto& row : layout::kPictures)
+        if (!row.hint.empty()) cases.push_back({std::string(row.name), w(std::string(row.name).c_str()), row.hint});
+    for (std::size_t i = 0; i < layout::kEntryFields.size(); ++i) {
+        const auto& row = layout::kEntryFields[i];
+        cases.push_back({std::string(row.name), form->entry_widget(i).widget(), row.hint});
+    }
+    for (const auto& row : layout::kDisplayFields)
+        if (!row.hint.empty()) cases.push_back({std::string(row.name), w(std::string(row.name).c_str()), row.hint});
+    ASSERT_EQ(cases.size(), 2u + 2u + 9u + 6u);
+
+    GtkWidget* heading = w("Label5");  // a label without a hint
+    for (const auto& c : cases) {
+        hover(heading, 0.5, 0.5);
+        ASSERT_TRUE(wait_for([] { return tooltip_text().empty(); })) << "a tooltip stays up over a label: " << tooltip_text();
+        int x = 0, y = 0;
+        ASSERT_TRUE(uncovered_point(c.control, x, y)) << c.name;
+        hover(c.control, x, y);
+        EXPECT_TRUE(wait_for([&] { return tooltip_text() == c.hint; })) << c.name << " shows \"" << tooltip_text() << '"';
+    }
+    // The field's arrows are part of it.
+    hover(heading, 0.5, 0.5);
+    ASSERT_TRUE(wait_for([] { return tooltip_text().empty(); }));
+    hover(form->entry_widget(2).arrows(), 0.5, 0.25);
+    EXPECT_TRUE(wait_for([] { return tooltip_text() == layout::kEntryFields[2].hint; })) << tooltip_text();
+
+    // A label lying on a picture with a hint has none of its own: nothing.
+    GtkWidget* cr = w("Label19");
+    hover(cr, 0.5, 0.5);
+    EXPECT_TRUE(wait_for([] { return tooltip_text().empty(); })) << tooltip_text();
+    pump(1200);  // well past GTK's tooltip delay
+    EXPECT_EQ(tooltip_text(), "");
+    hover(heading, 0.5, 0.5);
+}
+
+// GTK's menu bar chooses an item without a submenu only when the button is
+// released more than half a second after the press.
+TEST_F(MainWindow, InfoOpensOnceOnAClickALongPressAndAltI)
+{
+    GtkWidget* item = w("MenuItem2");
+    int chosen = 0;
+    const gulong id =
+        g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer n) { ++*static_cast<int*>(n); }), &chosen);
+    struct Way {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Way ways[] = {
+        {"click",
+         [&] {
+             move_to(item, 0.5, 0.5);
+             button(1, true);
+             button(1, false);
+         }},
+        {"long press",
+         [&] {
+             move_to(item, 0.5, 0.5);
+             button(1, true);
+             pump(800);
+             button(1, false);
+         }},
+        {"Alt+I", [] { key(XK_i, Mod1Mask); }},
+    };
+    for (const Way& way : ways) {
+        chosen = 0;
+        ASSERT_FALSE(InfoForm->Visible());
+        way.act();
+        EXPECT_TRUE(wait_for([] { return InfoForm->Visible(); })) << way.name;
+        pump(700);  // a late second choice would come within this
+        EXPECT_EQ(chosen, 1) << way.name;
+        EXPECT_FALSE(GTK_MENU_SHELL(w("MainMenu1"))->active) << way.name << " leaves the menu bar active";
+        InfoForm->Close();
+        form->Show();
+        ASSERT_TRUE(wait_for([] { return gtk_window_is_active(form->window()); }));
+    }
+    g_signal_handler_disconnect(item, id);
+}
+
+// GTK's entry puts the caret where the click was once it has the focus,
+// which undid the selection made when the focus came.
+TEST_F(MainWindow, AClickIntoADisplayFieldSelectsItsWholeFocusText)
+{
+    click_at(w("AllesBerechnen"));
+    for (const char* name : {"BerechneteFrequenzMinRJLabeledFloatEdit", "Cr_PJLabeledFloatEdit"}) {
+        click_at(w(name), 0.4, 0.5);
+        EXPECT_EQ(gtk_window_get_focus(form->window()), w(name)) << name;
+        gint start = -1, end = -1;
+        EXPECT_TRUE(gtk_editable_get_selection_bounds(GTK_EDITABLE(w(name)), &start, &end)) << name;
+        EXPECT_EQ(start, 0) << name;
+        EXPECT_EQ(end, static_cast<gint>(g_utf8_strlen(t(name).c_str(), -1))) << name;
+    }
+    EXPECT_EQ(t("BerechneteFrequenzMinRJLabeledFloatEdit"), "13.95");
+    EXPECT_EQ(t("Cr_PJLabeledFloatEdit"), "218.4");
 }
 
 }  // namespace
