@@ -429,6 +429,15 @@ void button(unsigned number, bool down)
     pump(10);
 }
 
+// One notch of the wheel: X reports it as a click of button 4 (up) or 5.
+void wheel(GtkWidget* w, bool up)
+{
+    move_to(w, 0.3, 0.5);
+    button(up ? 4 : 5, true);
+    button(up ? 4 : 5, false);
+    pump();
+}
+
 void find_label_text(GtkWidget* w, gpointer out)
 {
     if (GTK_IS_LABEL(w) && gtk_widget_get_visible(w)) *static_cast<std::string*>(out) = gtk_label_get_text(GTK_LABEL(w));
@@ -582,6 +591,125 @@ TEST_F(MainWindow, AClickIntoADisplayFieldSelectsItsWholeFocusText)
     }
     EXPECT_EQ(t("BerechneteFrequenzMinRJLabeledFloatEdit"), "13.95");
     EXPECT_EQ(t("Cr_PJLabeledFloatEdit"), "218.4");
+}
+
+struct TimedText {
+    gint64 us;
+    std::string text;
+};
+
+// A band field's text for a number of hundredths (the program's texts take
+// '.' whatever the locale, unlike printf).
+std::string cents(int n) { return std::to_string(n / 100) + '.' + (n % 100 < 10 ? "0" : "") + std::to_string(n % 100); }
+
+void record_text(GtkEditable* e, gpointer out)
+{
+    auto& texts = *static_cast<std::vector<TimedText>*>(out);
+    std::string now = gtk_entry_get_text(GTK_ENTRY(e));
+    if (texts.empty() || texts.back().text != now) texts.push_back({g_get_monotonic_time(), now});
+}
+
+TEST_F(MainWindow, HoldingAnArrowRepeatsItsStepAfterGtksDelays)
+{
+    GtkWidget* fmax = w("fmaxFloatSpinEdit");
+    std::vector<TimedText> texts;
+    const gulong id = g_signal_connect(fmax, "changed", G_CALLBACK(record_text), &texts);
+    move_to(form->entry_widget(1).arrows(), 0.5, 0.8);
+    button(1, true);
+    // Down from 14.40; from 13.90 on each step pushes fmin.
+    const bool repeated = wait_for([&] { return form->model.fmaxFloatSpinEdit.Value() <= 13.7; }, 5000);
+    button(1, false);
+    pump(100);
+    const std::size_t steps = texts.size();
+    pump(300);
+    g_signal_handler_disconnect(fmax, id);
+    ASSERT_TRUE(repeated) << "held for 5 s: " << t("fmaxFloatSpinEdit");
+    EXPECT_EQ(texts.size(), steps) << "stepped on after the release";
+    ASSERT_GE(texts.size(), 7u);
+    // Each repeat is one step of the increment, limited, rounded and
+    // coupled as a single click is.
+    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i].text, cents(1440 - 10 * static_cast<int>(i + 1))) << i;
+    // GTK waits before the first repeat (200 ms), then repeats quickly.
+    EXPECT_GE(texts[1].us - texts[0].us, 150'000);
+    const int fmax_now = 1440 - 10 * static_cast<int>(texts.size());
+    EXPECT_EQ(t("fmaxFloatSpinEdit"), cents(fmax_now));
+    EXPECT_EQ(t("fminFloatSpinEdit"), cents(fmax_now - 1));
+}
+
+GdkPixbuf* shot_of(GtkWidget* w)
+{
+    GtkAllocation a;
+    gtk_widget_get_allocation(w, &a);
+    return gdk_pixbuf_get_from_drawable(nullptr, gtk_widget_get_window(w), nullptr, 0, 0, 0, 0, a.width, a.height);
+}
+
+// Whether two shots of one size differ in rows [from, to).
+bool rows_differ(GdkPixbuf* a, GdkPixbuf* b, int from, int to)
+{
+    const int stride = gdk_pixbuf_get_rowstride(a), bytes = gdk_pixbuf_get_width(a) * gdk_pixbuf_get_n_channels(a);
+    for (int y = from; y < to; ++y)
+        if (std::memcmp(gdk_pixbuf_get_pixels(a) + y * stride, gdk_pixbuf_get_pixels(b) + y * stride,
+                        static_cast<std::size_t>(bytes)) != 0)
+            return true;
+    return false;
+}
+
+TEST_F(MainWindow, APressedArrowLooksPressed)
+{
+    GtkWidget* arrows = form->entry_widget(2).arrows();
+    move_to(arrows, 0.5, 0.25);
+    pump(100);
+    GdkPixbuf* resting = shot_of(arrows);
+    ASSERT_TRUE(resting);
+    const int half = gdk_pixbuf_get_height(resting) / 2;
+    button(1, true);
+    GdkPixbuf* pressed = nullptr;
+    const bool changed = wait_for([&] {
+        if (pressed) g_object_unref(pressed);
+        pressed = shot_of(arrows);
+        return rows_differ(resting, pressed, 0, half);
+    });
+    button(1, false);
+    EXPECT_TRUE(changed) << "the pressed up arrow looks as before";
+    EXPECT_FALSE(rows_differ(resting, pressed, half + 1, gdk_pixbuf_get_height(resting))) << "the down arrow changed";
+    if (const char* dir = std::getenv("VELKOR_SHOT_DIR")) {
+        gdk_pixbuf_save(resting, (std::string(dir) + "/arrow-resting.png").c_str(), "png", nullptr, nullptr);
+        gdk_pixbuf_save(pressed, (std::string(dir) + "/arrow-pressed.png").c_str(), "png", nullptr, nullptr);
+    }
+    // Released, it looks as before the press.
+    EXPECT_TRUE(wait_for([&] {
+        GdkPixbuf* after = shot_of(arrows);
+        const bool same = !rows_differ(resting, after, 0, gdk_pixbuf_get_height(resting));
+        g_object_unref(after);
+        return same;
+    }));
+    g_object_unref(resting);
+    g_object_unref(pressed);
+}
+
+TEST_F(MainWindow, TheWheelStepsTheFieldUnderThePointerByItsIncrement)
+{
+    for (int i = 0; i < 5; ++i) wheel(w("fmaxFloatSpinEdit"), false);
+    EXPECT_EQ(t("fmaxFloatSpinEdit"), "13.90");
+    EXPECT_EQ(t("fminFloatSpinEdit"), "13.89");
+    EXPECT_EQ(gtk_window_get_focus(form->window()), w("fmaxFloatSpinEdit"));
+    wheel(form->entry_widget(2).arrows(), true);
+    wheel(form->entry_widget(2).arrows(), true);
+    EXPECT_EQ(t("LFloatSpinEdit"), "1.20");
+    EXPECT_EQ(gtk_window_get_focus(form->window()), w("LFloatSpinEdit"));
+}
+
+// The arrows took no focus: the field being typed in kept it, uncommitted.
+TEST_F(MainWindow, AnArrowOfAnotherFieldTakesTheFocusAfterTheOldFieldCommits)
+{
+    select_all_of("LFloatSpinEdit");
+    type("5");
+    EXPECT_EQ(t("LFloatSpinEdit"), "5");
+    click_at(form->entry_widget(0).arrows(), 0.5, 0.25);
+    EXPECT_EQ(t("LFloatSpinEdit"), "5.00");
+    EXPECT_EQ(t("fminFloatSpinEdit"), "14.05");
+    EXPECT_EQ(t("fmaxFloatSpinEdit"), "14.40");
+    EXPECT_EQ(gtk_window_get_focus(form->window()), w("fminFloatSpinEdit"));
 }
 
 }  // namespace
