@@ -659,6 +659,7 @@ TEST_F(MainWindow, APressedArrowLooksPressed)
     GtkWidget* arrows = form->entry_widget(2).arrows();
     move_to(arrows, 0.5, 0.25);
     pump(100);
+    gdk_window_process_all_updates();  // the lit arrow drawn before the shot
     GdkPixbuf* resting = shot_of(arrows);
     ASSERT_TRUE(resting);
     const int half = gdk_pixbuf_get_height(resting) / 2;
