@@ -8,7 +8,7 @@
 #include "app/toolkit/hints.h"
 #include "app/toolkit/menu_bar.h"
 #include "app/info/info_unit.h"
-#include "app/velkor_layout.h"
+#include "core/form/velkor_layout.h"
 #include "resources/pictures.h"
 #include "settings/settings_file.h"
 

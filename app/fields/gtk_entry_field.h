@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/fields/entry_field.h"
 #include "app/fields/spin_arrows.h"
+#include "core/fields/entry_field.h"
 #include "app/toolkit/glue.h"
 
 namespace velkor {
