@@ -6,6 +6,8 @@
 
 #include "app/accessibility.h"
 #include "app/text_fit.h"
+#include "app/toolkit/hints.h"
+#include "app/toolkit/menu_bar.h"
 #include "app/toolkit/window_frame.h"
 #include "app/info/info_unit.h"
 #include "core/form/velkor_layout.h"
@@ -17,13 +19,6 @@ namespace velkor {
 TVelkorForm* VelkorForm = nullptr;
 
 namespace {
-
-const char* const kHintKey = "velkor-hint";
-
-void set_hint(GtkWidget* w, std::string_view hint)
-{
-    if (!hint.empty()) g_object_set_data_full(G_OBJECT(w), kHintKey, g_strndup(hint.data(), hint.size()), g_free);
-}
 
 GtkWidget* solid_rectangle(int width, int height, std::uint32_t bgr)
 {
@@ -101,6 +96,7 @@ void build_velkor_layout(gtk::Form& form)
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(programm), submenu);
     gtk_menu_shell_append(GTK_MENU_SHELL(bar), programm);
     gtk_menu_shell_append(GTK_MENU_SHELL(bar), menu_item(form, "MenuItem2", "&Info"));
+    gtk::choose_on_click(GTK_MENU_SHELL(bar));
     gtk_box_pack_start(form.frame_box(), bar, FALSE, FALSE, 0);
     form.add_control("MainMenu1", bar);
 
@@ -116,7 +112,7 @@ void build_velkor_layout(gtk::Form& form)
     for (const auto& row : kPictures) {
         GtkWidget* image = gtk::image_taking(load_picture(std::string(row.name).c_str()));
         gtk_fixed_put(fixed, image, row.left, row.top);
-        set_hint(image, row.hint);
+        gtk::set_hint(image, row.hint);
         form.add_control(std::string(row.name), image);
     }
     for (const auto& row : kLabels) {
@@ -145,7 +141,7 @@ void build_velkor_layout(gtk::Form& form)
         gtk_widget_set_size_request(button, row.width, kButtonHeight);
         fit_caption(gtk_bin_get_child(GTK_BIN(button)), row.width - 8);
         gtk_widget_set_sensitive(button, row.enabled);
-        set_hint(button, row.hint);
+        gtk::set_hint(button, row.hint);
         gtk_fixed_put(fixed, button, row.left, row.top);
         form.add_control(std::string(row.name), button);
     }
@@ -177,7 +173,7 @@ TVelkorForm::TVelkorForm() : gtk::Form("TVelkorForm")
         auto w = std::make_unique<GtkDisplayField>(model.display[i], std::string(row.caption), kDisplayWidth,
                                                    kDisplayHeight);
         w->place(fixed, row.left, row.top, kDisplayLabelHeight, row.label_spacing);
-        set_hint(w->entry(), row.hint);
+        gtk::set_hint(w->entry(), row.hint);
         add_control(std::string(row.name), w->entry());
         keep_entry_text_whole(w->entry());
         m_displays.push_back(std::move(w));
@@ -186,7 +182,8 @@ TVelkorForm::TVelkorForm() : gtk::Form("TVelkorForm")
         const auto& row = kEntryFields[i];
         auto w = std::make_unique<GtkEntryField>(model.entry[i], row.width, kEntryHeight, row.colour);
         gtk_fixed_put(fixed, w->widget(), row.left, row.top);
-        set_hint(w->entry(), row.hint);
+        // The hint belongs to the whole field, arrows included.
+        gtk::set_hint(w->widget(), row.hint);
         add_control(std::string(row.name), w->entry());
         // The text may come close to the frame: every pixel across counts
         // in a field this narrow.
@@ -264,17 +261,7 @@ void TVelkorForm::fit_texts()
     fit_labels(client(), places);
 }
 
-void TVelkorForm::SetShowHint(bool on)
-{
-    auto apply = [on](GtkWidget* w) {
-        auto* hint = static_cast<const char*>(g_object_get_data(G_OBJECT(w), kHintKey));
-        if (hint) gtk_widget_set_tooltip_text(w, on ? hint : nullptr);
-    };
-    GList* children = gtk_container_get_children(GTK_CONTAINER(client()));
-    for (GList* l = children; l; l = l->next) apply(GTK_WIDGET(l->data));
-    g_list_free(children);
-    for (auto& e : m_entries) apply(e->entry());
-}
+void TVelkorForm::SetShowHint(bool on) { gtk::show_hints(client(), on); }
 
 // The five fields whose values the settings file keeps.
 SettingsFields TVelkorForm::settings_fields()
