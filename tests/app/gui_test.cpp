@@ -97,8 +97,28 @@ void type(std::string_view text)
     }
 }
 
+// Pointer events that GTK has dispatched: as with keys, a fixed pause after
+// a fake click is not enough, since the window manager holds each press on
+// our window (click to focus) and passes it on only when it gets round to it.
+unsigned dispatched_releases = 0, dispatched_scrolls = 0;
+
+void count_pointer_events(GdkEvent* event, gpointer)
+{
+    gtk_main_do_event(event);
+    if (event->type == GDK_BUTTON_RELEASE) ++dispatched_releases;
+    if (event->type == GDK_SCROLL) ++dispatched_scrolls;
+}
+
+void count_pointer_events_from_now()
+{
+    static const bool installed = (gdk_event_handler_set(count_pointer_events, nullptr, nullptr), true);
+    (void)installed;
+}
+
 void click_at(GtkWidget* w, double fx = 0.5, double fy = 0.5)
 {
+    count_pointer_events_from_now();
+    const unsigned before = dispatched_releases;
     GtkWidget* top = gtk_widget_get_toplevel(w);
     int x = 0, y = 0, ox = 0, oy = 0;
     gtk_widget_translate_coordinates(w, top, 0, 0, &x, &y);
@@ -110,6 +130,8 @@ void click_at(GtkWidget* w, double fx = 0.5, double fy = 0.5)
     XTestFakeButtonEvent(d, 1, True, 0);
     XTestFakeButtonEvent(d, 1, False, 0);
     pump();
+    wait_for([&] { return dispatched_releases != before; }, 3000);
+    pump(10);
 }
 
 std::string text_of(GtkWidget* entry) { return gtk_entry_get_text(GTK_ENTRY(entry)); }
@@ -423,10 +445,17 @@ void hover(GtkWidget* w, double fx, double fy)
     hover(w, static_cast<int>(a.width * fx), static_cast<int>(a.height * fy));
 }
 
+// A press or release of a pointer button; a release, or a press of the
+// wheel's buttons 4 and 5, returns once GTK has dispatched it.
 void button(unsigned number, bool down)
 {
+    count_pointer_events_from_now();
+    const bool wheel = number == 4 || number == 5;
+    const unsigned before = wheel ? dispatched_scrolls : dispatched_releases;
     XTestFakeButtonEvent(xdisplay(), number, down ? True : False, 0);
     pump(10);
+    if (wheel == down)
+        wait_for([&] { return (wheel ? dispatched_scrolls : dispatched_releases) != before; }, 3000);
 }
 
 // One notch of the wheel: X reports it as a click of button 4 (up) or 5.
