@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/velkor_form_model.h"
+#include "core/form/velkor_form_model.h"
 
 namespace velkor::cli {
 

@@ -8,7 +8,7 @@
 // within the fields' ranges) or an output that could not be written.
 #include <clocale>
 
-#include "calc/extended.h"
+#include "core/calc/extended.h"
 #include "cli/command_line.h"
 #include "cli/messages.h"
 #include "cli/output_file.h"

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/extended.h"
+#include "core/calc/extended.h"
 #include "cli/command_line.h"
 
 namespace {

@@ -11,8 +11,8 @@
 // the user changes it, also across recalculations.
 #pragma once
 
-#include "app/chart/layout.h"
-#include "app/chart/series.h"
+#include "core/chart/layout.h"
+#include "core/chart/series.h"
 
 #include <gtk/gtk.h>
 
