@@ -7,6 +7,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/form/velkor_form_model.h"
 
@@ -19,14 +21,25 @@ struct DesignInputs {
     std::optional<double> cr_r, cp_r, cr_p, cp_p;
 };
 
+// An input outside its field's range, which the field limited.
+struct LimitedInput {
+    std::string_view name;  // as the option is called: "fmax", "cr-r"
+    std::string_view unit;  // "MHz"
+    double given = 0, used = 0;
+};
+
 // The window's path: the inputs in as the settings loader puts them (before
 // the window is up, so limited but neither rounded nor band-coupled), the
 // window shown, "&Berechnen" pressed; then the given chosen values written
-// and the check calculation run.
-void run_design(VelkorFormModel& m, const DesignInputs& in);
+// and the check calculation run. Returns the inputs the fields limited, in
+// the order of the options.
+std::vector<LimitedInput> run_design(VelkorFormModel& m, const DesignInputs& in);
+
+// "fmax 108 liegt über 100 MHz; gerechnet wird mit 100"
+std::string limited_text(const LimitedInput& l);
 
 // Short German summary from the fields' shown texts, with negative and
-// non-finite results marked.
+// non-finite results marked; the inputs first, as the calculation used them.
 std::string summary_text(const VelkorFormModel& m);
 
 // The tuning curves, one row per point: angle, frequency of variant 1 and of
