@@ -153,7 +153,8 @@ std::vector<double> horizontal_mark_values(DataRange r, double length_px)
 
     marks.reserve(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i <= n; ++i) {
-        const double exact = r.min + i * step;
+        // Never past the end: next to the largest double that is infinity.
+        const double exact = std::min(r.min + i * step, r.max);
         double shown = exact;
         // Rounding to 10^(e+1) never lands closer than rounding to 10^e, so
         // the first miss ends the search.
@@ -175,8 +176,9 @@ std::vector<double> vertical_mark_values(DataRange r, double length_px)
 
     const double units_per_px = (r.max - r.min) / length_px;
     const double largest = kVerticalMaxLength * units_per_px;  // largest step allowed
-    // A step below the normal doubles (an absurd length) would be no step.
-    if (!(largest >= kNarrowestShown)) return marks;
+    // A step below the normal doubles or beyond them (an absurd length)
+    // would be no step.
+    if (!(largest >= kNarrowestShown) || !std::isfinite(largest)) return marks;
     int e = static_cast<int>(std::floor(std::log10(largest)));
     // log10 may be off by one next to a power of ten.
     if (pow10(e) > largest) --e;
@@ -197,7 +199,8 @@ std::vector<double> vertical_mark_values(DataRange r, double length_px)
     const int count = static_cast<int>(k_last - k_first);
     for (int i = 0; i <= count; ++i) {
         const double v = decimal_multiple(k_first + static_cast<double>(i), mantissa, e);
-        if (v >= r.min - slack && v <= r.max + slack) add_mark(marks, v);
+        // Next to the largest double the slack may reach infinity.
+        if (std::isfinite(v) && v >= r.min - slack && v <= r.max + slack) add_mark(marks, v);
     }
     return marks;
 }
