@@ -424,10 +424,12 @@ TEST_P(HostileRanges, LayoutEndsWithFewMarksInsideTheWidget)
                         std::isfinite(l.y_title_y));
         }
     }
-    // The mark rules alone, at any length.
+    // The mark rules alone, at any length: few marks, each a number.
     for (double length : {-5.0, kNaN, 1e-300, 0.5, 270.0, 32767.0, 1e300, kInf}) {
-        EXPECT_LE(horizontal_mark_values(r, length).size(), static_cast<std::size_t>(kMaxMarks) + 1) << length;
-        EXPECT_LE(vertical_mark_values(r, length).size(), static_cast<std::size_t>(kMaxMarks) + 1) << length;
+        for (const std::vector<double>& marks : {horizontal_mark_values(r, length), vertical_mark_values(r, length)}) {
+            EXPECT_LE(marks.size(), static_cast<std::size_t>(kMaxMarks) + 1) << length;
+            for (double v : marks) EXPECT_TRUE(std::isfinite(v)) << length;
+        }
     }
 }
 
@@ -448,6 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"AroundZeroTiny", {-1e-310, 1e-310}},
                       HostileCase{"Huge", {-1e300, 1e300}},
                       HostileCase{"AllDoubles", {-kMax, kMax}},
+                      HostileCase{"UpToTheLargestDouble", {26.68, kMax}},
                       HostileCase{"HugeZeroWidth", {1e300, 1e300}},
                       HostileCase{"Infinite", {-kInf, kInf}},
                       HostileCase{"HalfInfinite", {0, kInf}},
