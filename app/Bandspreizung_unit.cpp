@@ -6,7 +6,7 @@
 
 #include "app/accessibility.h"
 #include "app/info/info_unit.h"
-#include "app/velkor_layout.h"
+#include "core/form/velkor_layout.h"
 #include "resources/pictures.h"
 #include "settings/settings_file.h"
 

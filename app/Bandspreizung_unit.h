@@ -12,7 +12,7 @@
 #include "app/fields/gtk_display_field.h"
 #include "app/fields/gtk_entry_field.h"
 #include "app/toolkit/application.h"
-#include "app/velkor_form_model.h"
+#include "core/form/velkor_form_model.h"
 #include "settings/settings_file.h"
 
 namespace velkor {

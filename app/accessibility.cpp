@@ -7,7 +7,7 @@
 #include <gtk/gtk.h>
 
 #include "app/Bandspreizung_unit.h"
-#include "app/velkor_layout.h"
+#include "core/form/velkor_layout.h"
 
 namespace velkor {
 namespace {

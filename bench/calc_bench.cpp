@@ -7,9 +7,9 @@
 #include <array>
 #include <string>
 
-#include "app/fields/number_text.h"
-#include "app/velkor_form_model.h"
-#include "calc/extended.h"
+#include "core/fields/number_text.h"
+#include "core/form/velkor_form_model.h"
+#include "core/calc/extended.h"
 
 namespace {
 

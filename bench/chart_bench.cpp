@@ -2,7 +2,7 @@
 // One paint of the tuning chart as the main window shows it: 336 x 308,
 // two curves of 101 points each, layout and texts included, on an image
 // surface. The target is at most 1 ms per paint.
-#include "app/chart/painter.h"
+#include "draw/chart_painter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,8 @@
 #include <cstring>
 #include <numbers>
 
-#include "app/fields/number_text.h"
+#include "core/fields/number_text.h"
+#include "cli/variant.h"
 
 namespace velkor::cli {
 namespace {
@@ -150,10 +151,9 @@ DialMarks dial_marks(const std::vector<ChartPoint>& curve, const std::string& wh
 
 std::string dial_svg(const VelkorFormModel& m, int variant, double diameter_mm)
 {
-    const bool first = variant == 1;
-    const std::string what = std::to_string(variant) + ". Variante";
-    const LineSeries& series = first ? m.f_Cs_ChartLineSeries : m.f_Cp_ChartLineSeries;
-    const DialMarks dial = dial_marks(series.points(), what);
+    const auto v = variant_fields(m, variant);
+    const std::string what = std::to_string(v.number) + ". Variante";
+    const DialMarks dial = dial_marks(v.curve.points(), what);
 
     const double d = diameter_mm, r = d / 2;
     const double margin = 0.05 * d;
@@ -212,18 +212,13 @@ std::string dial_svg(const VelkorFormModel& m, int variant, double diameter_mm)
     s += "<text font-size=\"" + mm(title_size) + "\" font-weight=\"bold\" x=\"" + mm(cx) + "\" y=\"" + mm(ty) +
          "\">Velkor – Skala Variante " + std::to_string(variant) + "</text>\n";
 
-    const DisplayField& low = first ? m.BerechneteFrequenzMinRJLabeledFloatEdit : m.BerechneteFrequenzMinPJLabeledFloatEdit;
-    const DisplayField& high = first ? m.BerechneteFrequenzMaxRJLabeledFloatEdit : m.BerechneteFrequenzMaxPJLabeledFloatEdit;
-    const EntryField& cr = first ? m.Cr_RFloatSpinEdit : m.Cr_PFloatSpinEdit;
-    const EntryField& cp = first ? m.Cp_RFloatSpinEdit : m.Cp_PFloatSpinEdit;
     const std::string lines[] = {
-        "Bereich " + low.text() + " – " + high.text() + " MHz (gewünscht " + m.fminFloatSpinEdit.text() + " – " +
+        "Bereich " + v.band_low.text() + " – " + v.band_high.text() + " MHz (gewünscht " + m.fminFloatSpinEdit.text() + " – " +
             m.fmaxFloatSpinEdit.text() + " MHz)",
         "Teilung " + dial.major_step + " MHz, kleine Striche " + dial.minor_step + " MHz",
         "Drehko " + m.vorhandenerDrehkoMinFloatSpinEdit.text() + " – " + m.vorhandenerDrehkoMaxFloatSpinEdit.text() +
-            " pF, L = " + m.LFloatSpinEdit.text() + " µH, Cr = " + cr.text() + " pF, Cp = " + cp.text() + " pF",
-        first ? "1. Variante: Cr in Reihe mit dem Drehko, Cp parallel dazu"
-              : "2. Variante: Cp parallel zum Drehko, Cr in Reihe dazu",
+            " pF, L = " + m.LFloatSpinEdit.text() + " µH, Cr = " + v.chosen_cr.text() + " pF, Cp = " + v.chosen_cp.text() + " pF",
+        what + ": " + v.arrangement,
         "Durchmesser " + format_shortest15(d) + " mm, 1:1 drucken; 0° = Cvmax (eingedreht), 180° = Cvmin",
     };
     for (const std::string& text : lines) {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/chart/series.h"
-#include "app/velkor_form_model.h"
+#include "core/chart/series.h"
+#include "core/form/velkor_form_model.h"
 
 namespace velkor::cli {
 

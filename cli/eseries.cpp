@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/fields/number_text.h"
+#include "core/fields/number_text.h"
 
 namespace velkor::cli {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/fields/number_text.h"
+#include "core/fields/number_text.h"
 
 namespace velkor::cli {
 namespace {

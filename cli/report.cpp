@@ -3,9 +3,10 @@
 
 #include <cmath>
 
-#include "app/fields/number_text.h"
-#include "app/velkor_layout.h"
+#include "core/fields/number_text.h"
+#include "core/form/velkor_layout.h"
 #include "cli/json_text.h"
+#include "cli/variant.h"
 
 namespace velkor::cli {
 namespace {
@@ -31,20 +32,19 @@ std::string marked(const DisplayField& f, std::string_view unit)
     return s;
 }
 
-void write_variant(std::string& out, const VelkorFormModel& m, const char* heading, const DisplayField& cr,
-                   const DisplayField& cp, const EntryField& chosen_cr, const EntryField& chosen_cp,
-                   const DisplayField& band_low, const DisplayField& band_high)
+void write_variant(std::string& out, const VelkorFormModel& m, int number)
 {
-    out += heading;
-    out += "\n  Cr = " + marked(cr, "pF");
-    out += "\n  Cp = " + marked(cp, "pF");
-    out += "\n  gewählt: Cr = " + chosen_cr.text() + " pF, Cp = " + chosen_cp.text() + " pF";
+    const auto v = variant_fields(m, number);
+    out += std::to_string(v.number) + ". Variante (" + v.arrangement + "):";
+    out += "\n  Cr = " + marked(v.cr, "pF");
+    out += "\n  Cp = " + marked(v.cp, "pF");
+    out += "\n  gewählt: Cr = " + v.chosen_cr.text() + " pF, Cp = " + v.chosen_cp.text() + " pF";
     // Every check run appends at least one point, so an empty curve means
     // the check did not run and the band fields say nothing about this design.
     if (m.f_Cs_ChartLineSeries.Count() == 0)
         out += "\n  Frequenzbereich: nicht berechnet (ein gewählter Wert ist 0)";
     else
-        out += "\n  Frequenzbereich: " + marked(band_low, "MHz") + " bis " + marked(band_high, "MHz");
+        out += "\n  Frequenzbereich: " + marked(v.band_low, "MHz") + " bis " + marked(v.band_high, "MHz");
     out += '\n';
 }
 
@@ -74,13 +74,9 @@ std::string summary_text(const VelkorFormModel& m)
     std::string out = "Benötigte Kapazität des Schwingkreises:\n";
     out += "  Cmin = " + marked(m.errechneteKapazitaetMinJLabeledFloatEdit, "pF") + " (bei fmax)\n";
     out += "  Cmax = " + marked(m.errechneteKapazitaetMaxJLabeledFloatEdit, "pF") + " (bei fmin)\n\n";
-    write_variant(out, m, "1. Variante (Cr in Reihe mit dem Drehko, Cp parallel dazu):", m.Cr_RJLabeledFloatEdit,
-                  m.Cp_SJLabeledFloatEdit, m.Cr_RFloatSpinEdit, m.Cp_RFloatSpinEdit,
-                  m.BerechneteFrequenzMinRJLabeledFloatEdit, m.BerechneteFrequenzMaxRJLabeledFloatEdit);
+    write_variant(out, m, 1);
     out += '\n';
-    write_variant(out, m, "2. Variante (Cp parallel zum Drehko, Cr in Reihe dazu):", m.Cr_PJLabeledFloatEdit,
-                  m.Cp_PJLabeledFloatEdit, m.Cr_PFloatSpinEdit, m.Cp_PFloatSpinEdit,
-                  m.BerechneteFrequenzMinPJLabeledFloatEdit, m.BerechneteFrequenzMaxPJLabeledFloatEdit);
+    write_variant(out, m, 2);
     return out;
 }
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/velkor_form_model.h"
+#include "core/form/velkor_form_model.h"
 
 namespace velkor::cli {
 

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/fields/number_text.h"
+#include "core/fields/number_text.h"
 #include "cli/json_text.h"
+#include "cli/variant.h"
 
 namespace velkor::cli {
 namespace {
@@ -14,29 +15,6 @@ namespace {
 // The band fields keep three decimals and fmin/fmax two, so every edge is a
 // whole number of kHz and the deviations can be exact integers.
 long long khz(double mhz) { return std::llround(mhz * 1000.0); }
-
-struct VariantFields {
-    const DisplayField &cr, &cp;
-    EntryField &chosen_cr, &chosen_cp;
-    const DisplayField &band_low, &band_high;
-};
-
-VariantFields fields_of(VelkorFormModel& m, int variant)
-{
-    if (variant == 1)
-        return {m.Cr_RJLabeledFloatEdit,
-                m.Cp_SJLabeledFloatEdit,
-                m.Cr_RFloatSpinEdit,
-                m.Cp_RFloatSpinEdit,
-                m.BerechneteFrequenzMinRJLabeledFloatEdit,
-                m.BerechneteFrequenzMaxRJLabeledFloatEdit};
-    return {m.Cr_PJLabeledFloatEdit,
-            m.Cp_PJLabeledFloatEdit,
-            m.Cr_PFloatSpinEdit,
-            m.Cp_PFloatSpinEdit,
-            m.BerechneteFrequenzMinPJLabeledFloatEdit,
-            m.BerechneteFrequenzMaxPJLabeledFloatEdit};
-}
 
 std::string problem_of(const char* name, const DisplayField& f)
 {
@@ -64,7 +42,7 @@ bool better(const StandardPair& a, const StandardPair& b)
     return std::llabs(a.d_low_khz) + std::llabs(a.d_high_khz) < std::llabs(b.d_low_khz) + std::llabs(b.d_high_khz);
 }
 
-StandardPair try_pair(VelkorFormModel& m, const VariantFields& f, double cr, double cp, double want_low,
+StandardPair try_pair(VelkorFormModel& m, const VariantFields<VelkorFormModel>& f, double cr, double cp, double want_low,
                       double want_high)
 {
     // Typed in and the check button pressed, as a builder would do it.
@@ -132,7 +110,7 @@ StandardValueReport standard_values(VelkorFormModel& m, ESeries series)
 
     for (int variant = 1; variant <= 2; ++variant) {
         StandardVariant& v = r.variants[static_cast<std::size_t>(variant - 1)];
-        const VariantFields f = fields_of(m, variant);
+        const auto f = variant_fields(m, variant);
         v.variant = variant;
         v.cr = f.cr.Value();
         v.cp = f.cp.Value();

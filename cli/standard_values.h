@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/velkor_form_model.h"
+#include "core/form/velkor_form_model.h"
 #include "cli/eseries.h"
 
 namespace velkor::cli {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/fields/number_text.h"
-#include "app/velkor_form_model.h"
-#include "calc/extended.h"
+#include "core/fields/number_text.h"
+#include "core/form/velkor_form_model.h"
+#include "core/calc/extended.h"
 #include "cli/dial_scale.h"
 #include "cli/eseries.h"
 #include "cli/report.h"

@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
-#include "app/chart/layout.h"
-#include "app/chart/series.h"
+#include "core/chart/layout.h"
+#include "core/chart/series.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <limits>
 #include <string>
 
-#include "app/fields/entry_field.h"
-#include "app/fields/number_text.h"
+#include "core/fields/entry_field.h"
+#include "core/fields/number_text.h"
 
 namespace {
 

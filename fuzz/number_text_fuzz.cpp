@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/fields/number_text.h"
+#include "core/fields/number_text.h"
 
 namespace {
 

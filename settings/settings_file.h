@@ -22,8 +22,8 @@
 #include <string>
 #include <sys/types.h>
 
-#include "app/fields/entry_field.h"
-#include "calc/extended.h"  // OverflowError: a stored value beyond the range of a double
+#include "core/fields/entry_field.h"
+#include "core/calc/extended.h"  // OverflowError: a stored value beyond the range of a double
 #include "settings/velkor_record.h"
 
 namespace velkor {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/chart/chart_view.h"
 
-#include "app/chart/painter.h"
+#include "draw/chart_painter.h"
 
 #include <algorithm>
 #include <cmath>

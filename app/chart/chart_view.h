@@ -12,8 +12,8 @@
 // than the marks can tell apart keeps the current view.
 #pragma once
 
-#include "app/chart/layout.h"
-#include "app/chart/series.h"
+#include "core/chart/layout.h"
+#include "core/chart/series.h"
 
 #include <gtk/gtk.h>
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/fields/display_field.h"
+#include "core/fields/display_field.h"
 #include "app/toolkit/glue.h"
 
 namespace velkor {

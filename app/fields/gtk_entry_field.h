@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/fields/entry_field.h"
+#include "core/fields/entry_field.h"
 #include "app/toolkit/glue.h"
 
 namespace velkor {

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "calc/extended.h"
+#include "core/calc/extended.h"
 
 namespace velkor::gtk {
 namespace {

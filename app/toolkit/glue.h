@@ -15,7 +15,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "app/colour.h"
+#include "core/colour.h"
 
 namespace velkor::gtk {
 

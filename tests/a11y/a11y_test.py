@@ -55,18 +55,13 @@ MUST_BE_NAMED = [
 ]
 PICTURES = ["Image7", "Image6", "Image10", "Image9", "Image1", "Image2"]
 
-# Five x87 extended values, each in a 16-byte slot: fmin, fmax, Drehko min, max, L.
-CFG_VALUES = [
-    "00 30 33 33 33 33 33 DF 02 40",  # 13.95
-    "00 68 66 66 66 66 66 E6 02 40",  # 14.4
-    "00 00 00 00 00 00 00 A0 01 40",  # 5
-    "00 00 00 00 00 00 00 C8 04 40",  # 50
-    "00 00 00 00 00 00 00 80 FF 3F",  # 1
-]
+# The stored start values: the one copy all tests share.
+DEFAULT_CFG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "default.cfg")
 
 
 def settings_record():
-    return b"".join(bytes.fromhex(v) + b"\0" * 6 for v in CFG_VALUES)
+    with open(DEFAULT_CFG, "rb") as f:
+        return f.read()
 
 
 def outer(program):

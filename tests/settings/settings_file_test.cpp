@@ -28,19 +28,13 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-// The file that closing the window with the stored defaults writes.
-const Bytes kDefaultFile = {
-    0x00, 0x30, 0x33, 0x33, 0x33, 0x33, 0x33, 0xDF, 0x02, 0x40, 0, 0, 0, 0, 0, 0,  // fmin 13.95
-    0x00, 0x68, 0x66, 0x66, 0x66, 0x66, 0x66, 0xE6, 0x02, 0x40, 0, 0, 0, 0, 0, 0,  // fmax 14.4
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xA0, 0x01, 0x40, 0, 0, 0, 0, 0, 0,  // Cvmin 5
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC8, 0x04, 0x40, 0, 0, 0, 0, 0, 0,  // Cvmax 50
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0xFF, 0x3F, 0, 0, 0, 0, 0, 0,  // L 1
-};
-
 Bytes read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
+
+// The file that closing the window with the stored defaults writes.
+const Bytes kDefaultFile = read_file(VELKOR_TEST_DATA "/default.cfg");
 
 void write_file(const fs::path& p, const Bytes& b) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
