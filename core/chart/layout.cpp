@@ -2,6 +2,7 @@
 #include "core/chart/layout.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -29,9 +30,20 @@ bool finite_point(const ChartPoint& p)
 // 10^e as the double nearest to it: exact up to 1e22, and dividing by an
 // exact power gives the decimal fraction correctly rounded (0.1, not
 // 0.1 * 1.0000000000000002).
+// Looked up: the mark search asks for thousands of powers per layout of a
+// wide range. Beyond the table 10^e is 0 or infinity anyway.
 double pow10(int e)
 {
-    return std::pow(10.0, e);
+    constexpr int lowest = -340;
+    constexpr int highest = 320;
+    static const std::array<double, highest - lowest + 1> table = [] {
+        std::array<double, highest - lowest + 1> t{};
+        for (int i = lowest; i <= highest; ++i) t[static_cast<std::size_t>(i - lowest)] = std::pow(10.0, i);
+        return t;
+    }();
+    if (e < lowest) return 0;
+    if (e > highest) return std::numeric_limits<double>::infinity();
+    return table[static_cast<std::size_t>(e - lowest)];
 }
 
 // v rounded to a multiple of 10^e.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -382,6 +383,10 @@ struct HostileCase {
     const char* name;
     DataRange range;
 };
+void PrintTo(const HostileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HostileRanges : public ::testing::TestWithParam<HostileCase> {};
 
@@ -564,6 +569,10 @@ struct LabelCase {
     double line;        // px per line
     std::vector<std::string> left_out;  // texts of the marks without a label
 };
+void PrintTo(const LabelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MarkLabels : public ::testing::TestWithParam<LabelCase> {};
 
