@@ -1,13 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/dial_scale.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <numbers>
 
 #include "core/fields/number_text.h"
@@ -228,39 +222,6 @@ std::string dial_svg(const VelkorFormModel& m, int variant, double diameter_mm)
     }
     s += "</g>\n</svg>\n";
     return s;
-}
-
-void write_file_replacing(const std::string& path, const std::string& content)
-{
-    const std::string tmp = path + ".tmp";
-    // Only a file this call created may be written or removed: an existing
-    // `path`.tmp (someone else's, or a link planted there) makes it fail.
-    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) throw std::runtime_error(tmp + " konnte nicht geschrieben werden: " + std::strerror(errno));
-    auto fail = [&](const std::string& where, int err) {
-        std::remove(tmp.c_str());
-        throw std::runtime_error(where + " konnte nicht geschrieben werden: " + std::strerror(err));
-    };
-    const char* p = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-        const ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : EIO;
-            close(fd);
-            fail(tmp, err);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (fsync(fd) != 0) {
-        const int err = errno;
-        close(fd);
-        fail(tmp, err);
-    }
-    if (close(fd) != 0) fail(tmp, errno);
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) fail(path, errno);
 }
 
 }  // namespace velkor::cli

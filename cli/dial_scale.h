@@ -51,9 +51,4 @@ inline constexpr double kDialMaxDiameterMm = 500;
 // The whole SVG for variant 1 or 2 of a model after run_design.
 std::string dial_svg(const VelkorFormModel& m, int variant, double diameter_mm);
 
-// Writes `path`.tmp and renames it over `path`, so a reader never sees half a
-// file. An existing `path`.tmp is never followed, overwritten or removed.
-// Throws std::runtime_error with a one-line German message.
-void write_file_replacing(const std::string& path, const std::string& content);
-
 }  // namespace velkor::cli

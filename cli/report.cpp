@@ -2,6 +2,7 @@
 #include "cli/report.h"
 
 #include <cmath>
+#include <optional>
 
 #include "core/fields/number_text.h"
 #include "core/form/velkor_layout.h"
@@ -55,12 +56,33 @@ void write_variant(std::string& out, const VelkorFormModel& m, int number, doubl
     out += '\n';
 }
 
+struct InputRow {
+    std::optional<double> DesignInputs::*given;
+    std::string_view name;
+    std::size_t field;  // in VelkorFormModel::entry
+};
+
+// In the order of the options.
+constexpr InputRow kInputs[] = {
+    {&DesignInputs::fmin, "fmin", 0},   {&DesignInputs::fmax, "fmax", 1},   {&DesignInputs::L, "L", 2},
+    {&DesignInputs::cvmin, "cvmin", 4}, {&DesignInputs::cvmax, "cvmax", 3}, {&DesignInputs::cr_r, "cr-r", 5},
+    {&DesignInputs::cp_r, "cp-r", 6},   {&DesignInputs::cr_p, "cr-p", 7},   {&DesignInputs::cp_p, "cp-p", 8},
+};
+
 }  // namespace
 
 double stray_used(const DesignInputs& in) { return in.stray ? stray_as_used(*in.stray) : 0; }
 
-void run_design(VelkorFormModel& m, const DesignInputs& in)
+std::vector<LimitedInput> run_design(VelkorFormModel& m, const DesignInputs& in)
 {
+    std::vector<LimitedInput> limited;
+    for (const InputRow& row : kInputs) {
+        const std::optional<double>& given = in.*row.given;
+        if (!given) continue;
+        const double used = m.entry[row.field].Limit(*given);
+        if (used != *given) limited.push_back({row.name, layout::kEntryFields[row.field].unit, *given, used});
+    }
+
     // The settings loader's order.
     if (in.cvmax) m.vorhandenerDrehkoMaxFloatSpinEdit.SetValue(*in.cvmax);
     if (in.cvmin) m.vorhandenerDrehkoMinFloatSpinEdit.SetValue(*in.cvmin);
@@ -73,15 +95,9 @@ void run_design(VelkorFormModel& m, const DesignInputs& in)
         m.AllesBerechnenClick();
     } else {
         design_with_stray(m, cs);
-        // Judged against the same design without Cs, run the window's way.
-        DesignInputs plain = in;
-        plain.cr_r = plain.cp_r = plain.cr_p = plain.cp_p = plain.stray = std::nullopt;
-        VelkorFormModel without;
-        run_design(without, plain);
-        refuse_stray_without_solution(m, cs, without);
     }
 
-    if (!(in.cr_r || in.cp_r || in.cr_p || in.cp_p)) return;
+    if (!(in.cr_r || in.cp_r || in.cr_p || in.cp_p)) return limited;
     if (in.cr_r) m.Cr_RFloatSpinEdit.SetValue(*in.cr_r);
     if (in.cp_r) m.Cp_RFloatSpinEdit.SetValue(*in.cp_r);
     if (in.cr_p) m.Cr_PFloatSpinEdit.SetValue(*in.cr_p);
@@ -90,14 +106,39 @@ void run_design(VelkorFormModel& m, const DesignInputs& in)
         m.CrCpBerechnenClick();
     else
         check_with_stray(m, cs);
+    return limited;
+}
+
+void check_stray(const VelkorFormModel& m, const DesignInputs& in)
+{
+    const double cs = stray_used(in);
+    if (cs == 0) return;
+    // Judged against the same design without Cs, run the window's way.
+    DesignInputs plain = in;
+    plain.cr_r = plain.cp_r = plain.cr_p = plain.cp_p = plain.stray = std::nullopt;
+    VelkorFormModel without;
+    run_design(without, plain);
+    refuse_stray_without_solution(m, cs, without);
+}
+
+std::string limited_text(const LimitedInput& l)
+{
+    return std::string(l.name) + ' ' + format_shortest15(l.given) + (l.used > l.given ? " liegt unter " : " liegt über ") +
+           format_shortest15(l.used) + ' ' + std::string(l.unit) + "; gerechnet wird mit " + format_shortest15(l.used);
 }
 
 std::string summary_text(const VelkorFormModel& m, double cs)
 {
-    std::string out = "Benötigte Kapazität des Schwingkreises:\n";
+    std::string out = "Eingaben (wie gerechnet):\n";
+    out += "  fmin = " + m.fminFloatSpinEdit.text() + " MHz, fmax = " + m.fmaxFloatSpinEdit.text() + " MHz\n";
+    out += "  L = " + m.LFloatSpinEdit.text() + " µH\n";
+    out += "  Drehko: Cvmin = " + m.vorhandenerDrehkoMinFloatSpinEdit.text() +
+           " pF, Cvmax = " + m.vorhandenerDrehkoMaxFloatSpinEdit.text() + " pF\n";
+    out += stray_input_line(cs) + '\n';
+    out += "Benötigte Kapazität des Schwingkreises:\n";
     out += "  Cmin = " + marked(m.errechneteKapazitaetMinJLabeledFloatEdit, "pF") + " (bei fmax)\n";
     out += "  Cmax = " + marked(m.errechneteKapazitaetMaxJLabeledFloatEdit, "pF") + " (bei fmin)\n";
-    out += stray_summary_lines(m, cs) + '\n';
+    out += stray_network_line(m, cs) + '\n';
     write_variant(out, m, 1, cs);
     out += '\n';
     write_variant(out, m, 2, cs);

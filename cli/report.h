@@ -7,6 +7,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/form/velkor_form_model.h"
 
@@ -21,6 +23,13 @@ struct DesignInputs {
     std::optional<double> stray;
 };
 
+// An input outside its field's range, which the field limited.
+struct LimitedInput {
+    std::string_view name;  // as the option is called: "fmax", "cr-r"
+    std::string_view unit;  // "MHz"
+    double given = 0, used = 0;
+};
+
 // The stray capacitance the calculations take: the given one on the 0.1 pF
 // grid, 0 when none is given. At 0 everything is the window's.
 double stray_used(const DesignInputs& in);
@@ -29,13 +38,21 @@ double stray_used(const DesignInputs& in);
 // the window is up, so limited but neither rounded nor band-coupled), the
 // window shown, "&Berechnen" pressed; then the given chosen values written
 // and the check calculation run. With a stray capacitance both calculations
-// are the ones with Cs, and a Cs that leaves no solution throws
-// StrayRefused (cli/stray.h).
-void run_design(VelkorFormModel& m, const DesignInputs& in);
+// are the ones with Cs. Returns the inputs the fields limited, in the order
+// of the options.
+std::vector<LimitedInput> run_design(VelkorFormModel& m, const DesignInputs& in);
+
+// After run_design: throws StrayRefused (cli/stray.h) when the stray
+// capacitance leaves no solution; nothing without one.
+void check_stray(const VelkorFormModel& m, const DesignInputs& in);
+
+// "fmax 108 liegt über 100 MHz; gerechnet wird mit 100"
+std::string limited_text(const LimitedInput& l);
 
 // Short German summary from the fields' shown texts, with negative and
-// non-finite results marked; the stray capacitance `cs` (pF, 0 for none)
-// and each variant's dial linearity.
+// non-finite results marked; the inputs first, as the calculation used them,
+// the stray capacitance `cs` (pF, 0 for none) and each variant's dial
+// linearity.
 std::string summary_text(const VelkorFormModel& m, double cs);
 
 // The tuning curves, one row per point: angle, frequency of variant 1 and of

@@ -66,12 +66,18 @@ void refuse_stray_without_solution(const VelkorFormModel& m, double cs, const Ve
                        "); ohne Streukapazität ginge es");
 }
 
-std::string stray_summary_lines(const VelkorFormModel& m, double cs)
+std::string stray_input_line(double cs)
+{
+    if (cs == 0) return {};
+    return "  Streukapazität: Cs = " + pf(cs) + " (Spule und Verdrahtung, parallel zum ganzen Kreis)\n";
+}
+
+std::string stray_network_line(const VelkorFormModel& m, double cs)
 {
     if (cs == 0) return {};
     const StrayNetwork net = network_of(m, cs);
-    return "  davon Streukapazität Cs = " + pf(cs) + " (Spule und Verdrahtung, parallel zum ganzen Kreis)\n" +
-           "  für Drehko, Cr und Cp bleiben " + pf(net.min) + " (bei fmax) bis " + pf(net.max) + " (bei fmin)\n";
+    return "  davon für Drehko, Cr und Cp (ohne Cs): " + pf(net.min) + " (bei fmax) bis " + pf(net.max) +
+           " (bei fmin)\n";
 }
 
 Json stray_json(const VelkorFormModel& m, double cs)

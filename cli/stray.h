@@ -38,8 +38,10 @@ void refuse_stray_without_solution(const VelkorFormModel& m, double cs, const Ve
 // A variant's Cr and Cp are finite and not negative.
 bool variant_solved(const VelkorFormModel& m, int variant);
 
-// Lines for the summary under the needed capacitances; empty for Cs = 0.
-std::string stray_summary_lines(const VelkorFormModel& m, double cs);
+// The summary's lines, each empty for Cs = 0: Cs among the inputs, and
+// what remains for the network under the needed capacitances.
+std::string stray_input_line(double cs);
+std::string stray_network_line(const VelkorFormModel& m, double cs);
 
 // {"cs_pf": 10, "netz_cmin_pf": 112.2, "netz_cmax_pf": 120.2}
 Json stray_json(const VelkorFormModel& m, double cs);

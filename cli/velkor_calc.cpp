@@ -5,242 +5,35 @@
 //
 // Exit codes: 0 done, 2 bad command line or a curve that gives no dial scale
 // (nothing on stdout), 1 an error of the calculation itself (not expected
-// within the fields' ranges) or a scale file that could not be written.
-#include <CLI/CLI.hpp>
+// within the fields' ranges) or an output that could not be written.
 #include <clocale>
-#include <cmath>
-#include <cstdio>
-#include <exception>
-#include <iostream>
-#include <optional>
-#include <string>
-#include <vector>
 
-#include "core/fields/number_text.h"
-#include "core/form/velkor_form_model.h"
 #include "core/calc/extended.h"
-#include "cli/dial_scale.h"
-#include "cli/eseries.h"
-#include "cli/report.h"
-#include "cli/standard_values.h"
-#include "cli/stray.h"
-
-namespace {
-
-constexpr int kExitUsage = 2;
-constexpr int kExitFailure = 1;
-
-// One numeric option. CLI11 only collects the text: its own conversion would
-// follow the C library, and under de_DE that reads "13.95" differently.
-struct NumberOption {
-    const char* flag;
-    const char* help;
-    std::optional<double> velkor::cli::DesignInputs::*target;
-    std::string text;
-    CLI::Option* option = nullptr;
-};
-
-class UsageError : public std::exception {
-public:
-    explicit UsageError(std::string message) : m_message(std::move(message)) {}
-    const char* what() const noexcept override { return m_message.c_str(); }
-
-private:
-    std::string m_message;
-};
-
-// CLI11 speaks English; the few errors a caller can make get German words.
-std::string german(const CLI::ParseError& e, const CLI::App& app)
-{
-    const std::string what = e.what();
-    if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
-        std::string args;
-        for (const auto& a : app.remaining()) args += (args.empty() ? "" : " ") + a;
-        return "unerwartetes Argument: " + args;
-    }
-    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
-        // "--fmin: 1 required ZAHL missing" / "... at most 1 ..."
-        const auto colon = what.find(':');
-        if (colon != std::string::npos) {
-            const std::string flag = what.substr(0, colon);
-            if (what.find("missing", colon) != std::string::npos) return flag + ": Wert fehlt";
-            return flag + ": nur einmal erlaubt";
-        }
-    }
-    // "--csv excludes --json", "--variante requires --skala"
-    if (dynamic_cast<const CLI::ExcludesError*>(&e)) {
-        const auto at = what.find(" excludes ");
-        if (at != std::string::npos)
-            return what.substr(0, at) + " und " + what.substr(at + 10) + " schließen einander aus";
-    }
-    if (dynamic_cast<const CLI::RequiresError*>(&e)) {
-        const auto at = what.find(" requires ");
-        if (at != std::string::npos) return what.substr(0, at) + " nur zusammen mit " + what.substr(at + 10);
-    }
-    return what;
-}
-
-int usage_error(const std::string& message, const CLI::App& app)
-{
-    std::cerr << "velkor-calc: " << message << "\n\n" << app.help();
-    return kExitUsage;
-}
-
-}  // namespace
+#include "cli/command_line.h"
+#include "cli/messages.h"
+#include "cli/output_file.h"
 
 int main(int argc, char** argv)
 {
+    using namespace velkor::cli;
     // The user's locale is taken on purpose: every number still comes out
     // with '.', which the tests check under de_DE.
     std::setlocale(LC_ALL, "");
     velkor::fix_floating_point_environment();
+    secure_standard_streams();
 
-    using velkor::cli::DesignInputs;
-    CLI::App app{"Bandspreizung: berechnet Cr und Cp beider Varianten wie das Programmfenster.\n"
-                 "Fehlende Eingaben behalten den Startwert des Fensters.",
-                 "velkor-calc"};
-    app.get_formatter()->label("Usage", "Aufruf");
-    app.get_formatter()->label("OPTIONS", "OPTIONEN");
-    app.get_formatter()->label("Excludes", "schließt aus");
-    app.get_formatter()->label("Needs", "braucht");
-    app.option_defaults()->group("Optionen");
-    app.set_help_flag("-h,--help", "Diese Hilfe zeigen");
-
-    std::vector<NumberOption> numbers{
-        {"--fmin", "kleinste gewünschte Frequenz in MHz (Start 13.95)", &DesignInputs::fmin, {}},
-        {"--fmax", "größte gewünschte Frequenz in MHz (Start 14.4)", &DesignInputs::fmax, {}},
-        {"--L", "Induktivität der Spule in µH (Start 1)", &DesignInputs::L, {}},
-        {"--cvmin", "kleinste Kapazität des Drehkos in pF (Start 5)", &DesignInputs::cvmin, {}},
-        {"--cvmax", "größte Kapazität des Drehkos in pF (Start 50)", &DesignInputs::cvmax, {}},
-        {"--cr-r", "gewähltes Cr der 1. Variante in pF", &DesignInputs::cr_r, {}},
-        {"--cp-r", "gewähltes Cp der 1. Variante in pF", &DesignInputs::cp_r, {}},
-        {"--cr-p", "gewähltes Cr der 2. Variante in pF", &DesignInputs::cr_p, {}},
-        {"--cp-p", "gewähltes Cp der 2. Variante in pF", &DesignInputs::cp_p, {}},
-    };
-    for (auto& n : numbers) n.option = app.add_option(n.flag, n.text, n.help)->type_name("ZAHL");
-    // Stray capacitance, with its own checks below.
-    std::string streu_text;
-    auto* streu = app.add_option("--streu,--stray", streu_text,
-                                 "Streukapazität in pF parallel zum ganzen Kreis (Spule, Verdrahtung; typisch 3\n"
-                                 "bis 15), in Entwurf, Nachrechnung, Kurven und Normwerten enthalten (Standard 0)")
-                      ->type_name("PF");
-
-    bool csv = false, json = false;
-    auto* csv_flag = app.add_flag("--csv", csv, "Abstimmkurven als CSV (Winkel in Grad, f beider Varianten in MHz)");
-    auto* json_flag = app.add_flag("--json", json, "ganzer Fensterzustand als JSON (mit --normwerte: deren Tabelle)");
-    csv_flag->excludes(json_flag);
-
-    std::string normwerte_text, variante_text, durchmesser_text, skala_path;
-    auto* normwerte = app.add_option("--normwerte,--standard-values", normwerte_text,
-                                     "Normwerte E6, E12 oder E24: Teile zum Einlöten mit Trimmer (auch bei der\n"
-                                     "Toleranz der Reihe) und die Nachbarwerte mit dem Bereich, den jedes Paar\n"
-                                     "ergibt (mit --json maschinenlesbar)")
-                          ->type_name("REIHE");
-    normwerte->excludes(csv_flag);
-    for (auto& n : numbers)
-        if (n.target == &DesignInputs::cr_r || n.target == &DesignInputs::cp_r || n.target == &DesignInputs::cr_p ||
-            n.target == &DesignInputs::cp_p)
-            normwerte->excludes(n.option);
-    auto* skala = app.add_option("--skala,--dial", skala_path,
-                                 "180°-Skala für den Drehko als SVG-Datei (1:1 drucken)")
-                      ->type_name("DATEI.svg");
-    app.add_option("--variante,--variant", variante_text, "Variante der Skala: 1 oder 2 (Standard 1)")
-        ->type_name("1|2")
-        ->needs(skala);
-    app.add_option("--durchmesser,--diameter", durchmesser_text,
-                   "Durchmesser der Skala in mm, 30 bis 500 (Standard 100)")
-        ->type_name("MM")
-        ->needs(skala);
-    app.footer(
-        "Normwerte: für jede Variante zuerst eine Empfehlung zum Einlöten (Regel unten), darunter die\n"
-        "nächsten Normwerte unter und über dem berechneten Cr und Cp (wie angezeigt, auf 0.1 pF; Reihe von\n"
-        "1 pF bis unter 1 µF) und für jede Kombination der Bereich, den die Nachrechnung des Fensters mit\n"
-        "Nennwerten ergibt. Δ = erreicht − gewünscht in kHz. Beste Kombination zuerst: die den gewünschten\n"
-        "Bereich überdecken, nach kleinstem Überschuss (Summe beider Ränder), danach die übrigen nach\n"
-        "kleinster größter Abweichung eines Randes. Negative oder ungültige Ergebnisse werden genannt und die\n"
-        "Variante übersprungen.\n" +
-        std::string(velkor::cli::kRecommendationRule) +
-        "\nStreukapazität: Cr und Cp werden so berechnet, dass der Kreis samt Cs den gewünschten Bereich\n"
-        "erreicht (Drehko, Cr und Cp für Cmin − Cs bis Cmax − Cs); Cs wird auf 0.1 pF gerundet, bei 0 rechnet\n"
-        "velkor-calc genau wie das Fenster. Ist Cs nicht kleiner als Cmin oder bleibt damit keiner Variante\n"
-        "ein Cr und Cp ≥ 0 (ohne Cs aber schon), endet es mit Status 2.\n"
-        "Zeile \"Skala\" der Zusammenfassung: steilste durch flachste Steigung df/dα über die 180° und der\n"
-        "Anteil des Bereichs in den letzten 45° (135° bis 180°), aus dem Abstimmgesetz wie in den Kurven\n"
-        "(Drehko-Kapazität linear im Winkel); eine lineare Skala hätte 1.00 und 25 %.\n"
-        "Skala: Halbkreis, 0° links (Drehko eingedreht, tiefste Frequenz), 180° rechts; Teilung in runden\n"
-        "MHz-Schritten aus der Abstimmkurve (mit --cr-r usw. auch für gewählte Werte).");
-
-    DesignInputs inputs;
-    std::optional<velkor::cli::ESeries> series;
-    int variant = 1;
-    double diameter = velkor::cli::kDialDefaultDiameterMm;
+    // Everything is built before anything is written, so a failure leaves
+    // standard output empty.
+    const CalcRun run = run_command_line(argc, argv, names_standard_output);
+    write_standard_error(run.err);
+    if (run.status != kExitDone) return run.status;
     try {
-        app.parse(argc, argv);
-        for (auto& n : numbers) {
-            if (n.option->count() == 0) continue;
-            auto v = velkor::parse_number(n.text);
-            if (!v) throw UsageError(std::string(n.flag) + ": \"" + n.text + "\" ist keine Zahl");
-            inputs.*n.target = *v;
-        }
-        if (normwerte->count() > 0) {
-            series = velkor::cli::parse_eseries(normwerte_text);
-            if (!series) throw UsageError("--normwerte: \"" + normwerte_text + "\" ist keine der Reihen E6, E12, E24");
-        }
-        if (app.count("--variante") > 0) {
-            if (variante_text != "1" && variante_text != "2")
-                throw UsageError("--variante: \"" + variante_text + "\" ist weder 1 noch 2");
-            variant = variante_text[0] - '0';
-        }
-        if (app.count("--durchmesser") > 0) {
-            const auto v = velkor::parse_number(durchmesser_text);
-            if (!v || !(*v >= velkor::cli::kDialMinDiameterMm && *v <= velkor::cli::kDialMaxDiameterMm))
-                throw UsageError("--durchmesser: \"" + durchmesser_text + "\" ist keine Zahl von 30 bis 500");
-            diameter = *v;
-        }
-        if (skala->count() > 0 && skala_path.empty()) throw UsageError("--skala: Dateiname fehlt");
-        if (streu->count() > 0) {
-            const auto v = velkor::parse_number(streu_text);
-            if (!v || !std::isfinite(*v) || *v < 0)
-                throw UsageError("--streu: \"" + streu_text + "\" ist keine Kapazität von 0 pF an aufwärts");
-            inputs.stray = *v;
-        }
-    } catch (const CLI::CallForHelp&) {
-        std::cout << app.help();
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        return usage_error(german(e, app), app);
-    } catch (const UsageError& e) {
-        return usage_error(e.what(), app);
-    }
-
-    // The whole text is built before anything is printed, so a failure
-    // leaves stdout empty.
-    std::string out, svg;
-    try {
-        velkor::VelkorFormModel model;
-        velkor::cli::run_design(model, inputs);
-        const double cs = velkor::cli::stray_used(inputs);
-        // The scale first: the standard-value runs overwrite the chosen values.
-        if (!skala_path.empty()) svg = velkor::cli::dial_svg(model, variant, diameter);
-        if (series) {
-            const auto report = velkor::cli::standard_values(model, *series, cs);
-            out = json ? velkor::cli::standard_values_json(report) : velkor::cli::standard_values_text(report);
-        } else {
-            out = json  ? velkor::cli::window_state_json(model, cs)
-                  : csv ? velkor::cli::curves_csv(model)
-                        : velkor::cli::summary_text(model, cs);
-        }
-        if (!skala_path.empty()) velkor::cli::write_file_replacing(skala_path, svg);
-    } catch (const velkor::cli::StrayRefused& e) {
-        std::cerr << "velkor-calc: " << e.what() << '\n';
-        return kExitUsage;
-    } catch (const velkor::cli::DialRefused& e) {
-        std::cerr << "velkor-calc: keine Skala: " << e.what() << '\n';
-        return kExitUsage;
-    } catch (const std::exception& e) {
-        std::cerr << "velkor-calc: Fehler: " << e.what() << '\n';
+        if (!run.scale_path.empty()) write_output_file(run.scale_path, run.scale);
+        write_standard_output(run.out);
+        finish_standard_output();
+    } catch (const OutputError& e) {
+        write_standard_error(message_line(e.what()));
         return kExitFailure;
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : kExitFailure;
+    return kExitDone;
 }

@@ -112,8 +112,8 @@ TEST(Stray, TenPicofaradsMoveTheTwentyMetreBand)
     }
 
     const CalcOutcome text = run_calc({"--streu", "10"});
-    for (const char* line : {"  davon Streukapazität Cs = 10.0 pF (Spule und Verdrahtung, parallel zum ganzen Kreis)\n",
-                             "  für Drehko, Cr und Cp bleiben 112.2 pF (bei fmax) bis 120.2 pF (bei fmin)\n",
+    for (const char* line : {"  Streukapazität: Cs = 10.0 pF (Spule und Verdrahtung, parallel zum ganzen Kreis)\n",
+                             "  davon für Drehko, Cr und Cp (ohne Cs): 112.2 pF (bei fmax) bis 120.2 pF (bei fmin)\n",
                              "  Cp = 248.8 pF\n"})
         EXPECT_NE(text.out.find(line), std::string::npos) << line << "\nin:\n" << text.out;
 }
