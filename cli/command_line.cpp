@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <new>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "cli/messages.h"
 #include "cli/report.h"
 #include "cli/standard_values.h"
+#include "cli/stray.h"
 
 namespace velkor::cli {
 namespace {
@@ -145,6 +147,12 @@ CalcRun run_command_line(int argc, const char* const* argv,
         {"--cp-p", "gewähltes Cp der 2. Variante in pF", &DesignInputs::cp_p, {}},
     };
     for (auto& n : numbers) n.option = app.add_option(n.flag, n.text, n.help)->type_name("ZAHL");
+    // Stray capacitance, with its own checks below.
+    std::string streu_text;
+    auto* streu = app.add_option("--streu,--stray", streu_text,
+                                 "Streukapazität in pF parallel zum ganzen Kreis (Spule, Verdrahtung; typisch 3\n"
+                                 "bis 15), in Entwurf, Nachrechnung, Kurven und Normwerten enthalten (Standard 0)")
+                      ->type_name("PF");
     bool csv = false, json = false;
     auto* csv_flag = app.add_flag("--csv", csv, "Abstimmkurven als CSV (Winkel in Grad, f beider Varianten in MHz)");
     auto* json_flag = app.add_flag("--json", json, "ganzer Fensterzustand als JSON (mit --normwerte: deren Tabelle)");
@@ -152,8 +160,9 @@ CalcRun run_command_line(int argc, const char* const* argv,
 
     std::string normwerte_text, variante_text, durchmesser_text, skala_path;
     auto* normwerte = app.add_option("--normwerte,--standard-values", normwerte_text,
-                                     "Normwerte E6, E12 oder E24 für Cr und Cp beider Varianten, mit dem Bereich,\n"
-                                     "den jede Kombination wirklich ergibt (mit --json maschinenlesbar)")
+                                     "Normwerte E6, E12 oder E24: Teile zum Einlöten mit Trimmer (auch bei der\n"
+                                     "Toleranz der Reihe) und die Nachbarwerte mit dem Bereich, den jedes Paar\n"
+                                     "ergibt (mit --json maschinenlesbar)")
                           ->type_name("REIHE");
     normwerte->excludes(csv_flag);
     for (auto& n : numbers)
@@ -171,12 +180,21 @@ CalcRun run_command_line(int argc, const char* const* argv,
         ->type_name("MM")
         ->needs(skala);
     app.footer(
-        "Normwerte: für jede Variante die nächsten Normwerte unter und über dem berechneten Cr und Cp\n"
-        "(wie angezeigt, auf 0.1 pF; Reihe von 1 pF bis unter 1 µF) und für jede Kombination der Bereich,\n"
-        "den die Nachrechnung des Fensters ergibt. Δ = erreicht − gewünscht in kHz. Beste Kombination zuerst:\n"
-        "die den gewünschten Bereich überdecken, nach kleinstem Überschuss (Summe beider Ränder), danach\n"
-        "die übrigen nach kleinster größter Abweichung eines Randes. Negative oder ungültige Ergebnisse\n"
-        "werden genannt und die Variante übersprungen.\n"
+        "Normwerte: für jede Variante zuerst eine Empfehlung zum Einlöten (Regel unten), darunter die\n"
+        "nächsten Normwerte unter und über dem berechneten Cr und Cp (wie angezeigt, auf 0.1 pF; Reihe von\n"
+        "1 pF bis unter 1 µF) und für jede Kombination der Bereich, den die Nachrechnung des Fensters mit\n"
+        "Nennwerten ergibt. Δ = erreicht − gewünscht in kHz. Beste Kombination zuerst: die den gewünschten\n"
+        "Bereich überdecken, nach kleinstem Überschuss (Summe beider Ränder), danach die übrigen nach\n"
+        "kleinster größter Abweichung eines Randes. Negative oder ungültige Ergebnisse werden genannt und die\n"
+        "Variante übersprungen.\n" +
+        std::string(kRecommendationRule) +
+        "\nStreukapazität: Cr und Cp werden so berechnet, dass der Kreis samt Cs den gewünschten Bereich\n"
+        "erreicht (Drehko, Cr und Cp für Cmin − Cs bis Cmax − Cs); Cs wird auf 0.1 pF gerundet, bei 0 rechnet\n"
+        "velkor-calc genau wie das Fenster. Ist Cs nicht kleiner als Cmin oder bleibt damit keiner Variante\n"
+        "ein Cr und Cp ≥ 0 (ohne Cs aber schon), endet es mit Status 2.\n"
+        "Zeile \"Skala\" der Zusammenfassung: steilste durch flachste Steigung df/dα über die 180° und der\n"
+        "Anteil des Bereichs in den letzten 45° (135° bis 180°), aus dem Abstimmgesetz wie in den Kurven\n"
+        "(Drehko-Kapazität linear im Winkel); eine lineare Skala hätte 1.00 und 25 %.\n"
         "Skala: Halbkreis, 0° links (Drehko eingedreht, tiefste Frequenz), 180° rechts; Teilung in runden\n"
         "MHz-Schritten aus der Abstimmkurve (mit --cr-r usw. auch für gewählte Werte).\n"
         "Eingaben außerhalb des Bereichs ihres Feldes werden wie im Fenster begrenzt; jede begrenzte\n"
@@ -214,6 +232,13 @@ CalcRun run_command_line(int argc, const char* const* argv,
             diameter = *v;
         }
         if (skala->count() > 0 && skala_path.empty()) throw UsageError("--skala: Dateiname fehlt");
+        if (streu->count() > 0) {
+            const auto v = parse_number(streu_text);
+            if (!v || !std::isfinite(*v) || *v < 0)
+                throw UsageError("--streu: \"" + shown_argument(streu_text) +
+                                 "\" ist keine Kapazität von 0 pF an aufwärts");
+            inputs.stray = *v;
+        }
         // Scale and text in one stream would spoil both.
         scale_only = skala->count() > 0 && names_standard_output(skala_path);
         if (scale_only && (json || csv || series)) {
@@ -235,17 +260,20 @@ CalcRun run_command_line(int argc, const char* const* argv,
     try {
         VelkorFormModel model;
         for (const LimitedInput& l : run_design(model, inputs)) r.err += message_line(limited_text(l));
+        const double cs = stray_used(inputs);
         // The scale first: the standard-value runs overwrite the chosen values.
         if (!skala_path.empty()) {
             r.scale_path = skala_path;
             r.scale = dial_svg(model, variant, diameter);
         }
         if (series) {
-            const auto report = standard_values(model, *series);
+            const auto report = standard_values(model, *series, cs);
             r.out = json ? standard_values_json(report) : standard_values_text(report);
         } else if (!scale_only) {
-            r.out = json ? window_state_json(model) : csv ? curves_csv(model) : summary_text(model);
+            r.out = json ? window_state_json(model, cs) : csv ? curves_csv(model) : summary_text(model, cs);
         }
+    } catch (const StrayRefused& e) {
+        return failure(kExitUsage, e.what(), std::move(r.err));
     } catch (const DialRefused& e) {
         return failure(kExitUsage, std::string("keine Skala: ") + e.what(), std::move(r.err));
     } catch (const OverflowError&) {

@@ -165,7 +165,7 @@ TEST(VelkorCalcJson, DefaultRunIsTheWorkedExample)
     EXPECT_NE(r.out.find("[14.398917024493425,180]"), std::string::npos);
 
     const json j = json::parse(r.out);
-    ASSERT_EQ(j.size(), 4u);
+    ASSERT_EQ(j.size(), 5u);  // the window's four parts, then the dials' linearity
     const json& d = j.at("display_fields");
     ASSERT_EQ(d.size(), 10u);
     struct Shown {
