@@ -147,6 +147,14 @@ TEST(Stray, OneThatLeavesNoSolutionExitsTwo)
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("Aufruf: velkor-calc") != std::string::npos, c.usage) << r.err;
     }
+    // A limited input is still named before the refusal.
+    const CalcOutcome limited = run_calc({"--fmax", "108", "--streu", "10"});
+    EXPECT_EQ(limited.status, 2);
+    EXPECT_EQ(limited.err,
+              "velkor-calc: fmax 108 liegt über 100 MHz; gerechnet wird mit 100\n"
+              "velkor-calc: --streu: Cs = 10.0 pF ist nicht kleiner als die bei fmax nötige Kapazität Cmin = 2.5 pF; "
+              "kein Cr und Cp kann das ausgleichen\n");
+
     // Just below the limit a variant still works, and a band too wide for
     // the capacitor without any stray is no fault of the stray's.
     EXPECT_EQ(run_calc({"--streu", "118"}).status, 0);
