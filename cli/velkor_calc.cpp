@@ -131,16 +131,31 @@ int main(int argc, char** argv)
         if (n.target == &DesignInputs::cr_r || n.target == &DesignInputs::cp_r || n.target == &DesignInputs::cr_p ||
             n.target == &DesignInputs::cp_p)
             normwerte->excludes(n.option);
+    // The dial and the chart: files to print and to keep.
+    std::string welle_text, kurve_path, groesse_text;
     auto* skala = app.add_option("--skala,--dial", skala_path,
-                                 "180°-Skala für den Drehko als SVG-Datei (1:1 drucken)")
-                      ->type_name("DATEI.svg");
+                                 "Skala für den Drehko zum Ausdrucken, als SVG oder PDF (nach der Endung),\n"
+                                 "1:1 drucken")
+                      ->type_name("DATEI");
     app.add_option("--variante,--variant", variante_text, "Variante der Skala: 1 oder 2 (Standard 1)")
         ->type_name("1|2")
         ->needs(skala);
     app.add_option("--durchmesser,--diameter", durchmesser_text,
-                   "Durchmesser der Skala in mm, 30 bis 500 (Standard 100)")
+                   "Durchmesser der Skala in mm, bis 500 (Standard 100; mindestens 46 bei 6 mm Welle,\n"
+                   "damit jede Schrift 2 mm hoch bleibt)")
         ->type_name("MM")
         ->needs(skala);
+    app.add_option("--welle,--shaft", welle_text, "Durchmesser der Drehko-Achse in mm, 1 bis 25 (Standard 6)")
+        ->type_name("MM")
+        ->needs(skala);
+    auto* kurve = app.add_option("--kurve,--chart", kurve_path,
+                                 "Abstimmkurven beider Varianten wie im Fenster, als SVG, PDF oder PNG\n"
+                                 "(nach der Endung)")
+                      ->type_name("DATEI");
+    app.add_option("--groesse,--size", groesse_text,
+                   "Größe der Kurvengrafik in Pixeln, 100 bis 4000 je Seite (Standard 336x308 wie im Fenster)")
+        ->type_name("BxH")
+        ->needs(kurve);
     app.footer(
         "Normwerte: für jede Variante die nächsten Normwerte unter und über dem berechneten Cr und Cp\n"
         "(wie angezeigt, auf 0.1 pF; Reihe von 1 pF bis unter 1 µF) und für jede Kombination der Bereich,\n"
@@ -148,13 +163,21 @@ int main(int argc, char** argv)
         "die den gewünschten Bereich überdecken, nach kleinstem Überschuss (Summe beider Ränder), danach\n"
         "die übrigen nach kleinster größter Abweichung eines Randes. Negative oder ungültige Ergebnisse\n"
         "werden genannt und die Variante übersprungen.\n"
-        "Skala: Halbkreis, 0° links (Drehko eingedreht, tiefste Frequenz), 180° rechts; Teilung in runden\n"
-        "MHz-Schritten aus der Abstimmkurve (mit --cr-r usw. auch für gewählte Werte).");
+        "Skala: Halbkreis, 0° links (Drehko eingedreht, tiefste Frequenz), 180° rechts. Jeder Strich steht\n"
+        "bei dem Winkel, an dem der Schwingkreis seine Frequenz erreicht, unter der Annahme der\n"
+        "Abstimmkurven: die Kapazität des Drehkos wächst linear mit dem Drehwinkel. Gerechnet wird mit den\n"
+        "gewählten Werten (mit --cr-r usw. die eigenen). Die Teilung wird dort gröber, wo sich die\n"
+        "Frequenzen drängen, so dass Striche mindestens 1 mm Abstand halten; beschriftete Striche sind\n"
+        "lang, die übrigen kürzer. Der gewünschte Bereich ist rot markiert. Titel und Daten stehen unter\n"
+        "der Schnittlinie. PDF und SVG sind in mm bemaßt: ohne Anpassen an die Seite drucken.\n"
+        "Kurven: die Grafik des Fensters; in SVG und PDF ist ein Pixel 1/96 Zoll.");
 
     DesignInputs inputs;
     std::optional<velkor::cli::ESeries> series;
-    int variant = 1;
-    double diameter = velkor::cli::kDialDefaultDiameterMm;
+    velkor::cli::DialOptions dial_options;
+    std::optional<velkor::cli::PageFormat> page;
+    std::optional<velkor::draw::ImageFormat> image;
+    velkor::cli::PixelSize chart_size;
     try {
         app.parse(argc, argv);
         for (auto& n : numbers) {
@@ -170,15 +193,43 @@ int main(int argc, char** argv)
         if (app.count("--variante") > 0) {
             if (variante_text != "1" && variante_text != "2")
                 throw UsageError("--variante: \"" + variante_text + "\" ist weder 1 noch 2");
-            variant = variante_text[0] - '0';
+            dial_options.variant = variante_text[0] - '0';
+        }
+        if (app.count("--welle") > 0) {
+            const auto v = velkor::parse_number(welle_text);
+            if (!v || !(*v >= velkor::dial::kMinShaftMm && *v <= velkor::dial::kMaxShaftMm))
+                throw UsageError("--welle: \"" + welle_text + "\" ist keine Zahl von 1 bis 25");
+            dial_options.shaft_mm = *v;
         }
         if (app.count("--durchmesser") > 0) {
             const auto v = velkor::parse_number(durchmesser_text);
-            if (!v || !(*v >= velkor::cli::kDialMinDiameterMm && *v <= velkor::cli::kDialMaxDiameterMm))
-                throw UsageError("--durchmesser: \"" + durchmesser_text + "\" ist keine Zahl von 30 bis 500");
-            diameter = *v;
+            if (!v || !(*v <= velkor::dial::kMaxDiameterMm && *v > 0))
+                throw UsageError("--durchmesser: \"" + durchmesser_text + "\" ist keine Zahl bis 500");
+            const double least = velkor::dial::min_diameter_mm(dial_options.shaft_mm);
+            if (*v < least)
+                throw UsageError("--durchmesser: " + velkor::format_shortest15(*v) +
+                                 " mm ist zu klein; damit jede Schrift mindestens 2 mm hoch bleibt, braucht die "
+                                 "Skala bei " + velkor::format_shortest15(dial_options.shaft_mm) +
+                                 " mm Welle mindestens " + velkor::format_shortest15(least) + " mm");
+            dial_options.diameter_mm = *v;
         }
-        if (skala->count() > 0 && skala_path.empty()) throw UsageError("--skala: Dateiname fehlt");
+        if (skala->count() > 0) {
+            if (skala_path.empty()) throw UsageError("--skala: Dateiname fehlt");
+            page = velkor::cli::page_format(skala_path);
+            if (!page) throw UsageError("--skala: \"" + skala_path + "\" endet weder auf .svg noch auf .pdf");
+        }
+        if (kurve->count() > 0) {
+            if (kurve_path.empty()) throw UsageError("--kurve: Dateiname fehlt");
+            image = velkor::cli::image_format(kurve_path);
+            if (!image) throw UsageError("--kurve: \"" + kurve_path + "\" endet nicht auf .svg, .pdf oder .png");
+        }
+        if (app.count("--groesse") > 0) {
+            const auto size = velkor::cli::parse_pixel_size(groesse_text);
+            if (!size)
+                throw UsageError("--groesse: \"" + groesse_text +
+                                 "\" ist nicht BREITExHÖHE mit 100 bis 4000 Pixeln je Seite");
+            chart_size = *size;
+        }
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
         return 0;
@@ -190,12 +241,13 @@ int main(int argc, char** argv)
 
     // The whole text is built before anything is printed, so a failure
     // leaves stdout empty.
-    std::string out, svg;
+    std::string out, scale, chart;
     try {
         velkor::VelkorFormModel model;
         velkor::cli::run_design(model, inputs);
-        // The scale first: the standard-value runs overwrite the chosen values.
-        if (!skala_path.empty()) svg = velkor::cli::dial_svg(model, variant, diameter);
+        // The files first: the standard-value runs overwrite the chosen values.
+        if (page) scale = velkor::cli::dial_document(model, dial_options, *page);
+        if (image) chart = velkor::cli::chart_document(model, chart_size.width, chart_size.height, *image);
         if (series) {
             const auto report = velkor::cli::standard_values(model, *series);
             out = json ? velkor::cli::standard_values_json(report) : velkor::cli::standard_values_text(report);
@@ -204,8 +256,9 @@ int main(int argc, char** argv)
                   : csv ? velkor::cli::curves_csv(model)
                         : velkor::cli::summary_text(model);
         }
-        if (!skala_path.empty()) velkor::cli::write_file_replacing(skala_path, svg);
-    } catch (const velkor::cli::DialRefused& e) {
+        if (page) velkor::cli::write_file_replacing(skala_path, scale);
+        if (image) velkor::cli::write_file_replacing(kurve_path, chart);
+    } catch (const velkor::dial::DialRefused& e) {
         std::cerr << "velkor-calc: keine Skala: " << e.what() << '\n';
         return kExitUsage;
     } catch (const std::exception& e) {

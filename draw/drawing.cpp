@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <type_traits>
 
 #include "core/colour.h"
 #include "core/fields/number_text.h"
@@ -123,6 +124,15 @@ void set_pen(cairo_t* cr, const Pen& pen)
     }
 }
 
+void set_font(PangoLayout* layout, double size, bool bold)
+{
+    PangoFontDescription* font = pango_font_description_from_string(kPrintFont);
+    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+    pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+}
+
 // Texts are laid out without hinting and without rounding glyph positions,
 // so that a width measured once holds at every size and on every surface.
 PangoLayout* print_layout(cairo_t* cr, double size, bool bold)
@@ -137,11 +147,7 @@ PangoLayout* print_layout(cairo_t* cr, double size, bool bold)
     // Glyphs on whole units would be whole mm here.
     pango_context_set_round_glyph_positions(context, FALSE);
     pango_layout_context_changed(layout);
-    PangoFontDescription* font = pango_font_description_from_string(kPrintFont);
-    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-    pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_layout_set_font_description(layout, font);
-    pango_font_description_free(font);
+    set_font(layout, size, bold);
     return layout;
 }
 
@@ -173,24 +179,47 @@ void render_item(cairo_t* cr, const Circle& c)
     cairo_stroke(cr);
 }
 
-void render_item(cairo_t* cr, const Text& t)
-{
-    cairo_save(cr);
-    cairo_translate(cr, t.x, t.y);
-    cairo_rotate(cr, t.rotate * kDeg);
-    PangoLayout* layout = print_layout(cr, t.size, t.bold);
-    pango_layout_set_text(layout, t.text.c_str(), static_cast<int>(t.text.size()));
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    const double w = static_cast<double>(logical.width) / PANGO_SCALE;
-    const double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
-    const double dx = t.anchor == TextAnchor::Start ? 0 : t.anchor == TextAnchor::Middle ? -w / 2 : -w;
-    set_colour(cr, t.colour);
-    cairo_move_to(cr, dx, -baseline);
-    pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
-    cairo_restore(cr);
-}
+// One layout serves every text of a page; only its font changes.
+struct TextPainter {
+    cairo_t* cr;
+    PangoLayout* layout = nullptr;
+    double size = -1;
+    bool bold = false;
+
+    ~TextPainter()
+    {
+        if (layout) g_object_unref(layout);
+    }
+
+    void paint(const Text& t)
+    {
+        cairo_save(cr);
+        cairo_translate(cr, t.x, t.y);
+        cairo_rotate(cr, t.rotate * kDeg);
+        if (!layout) {
+            layout = print_layout(cr, t.size, t.bold);
+            size = t.size;
+            bold = t.bold;
+        } else {
+            pango_cairo_update_layout(cr, layout);
+            if (t.size != size || t.bold != bold) {
+                set_font(layout, t.size, t.bold);
+                size = t.size;
+                bold = t.bold;
+            }
+        }
+        pango_layout_set_text(layout, t.text.c_str(), static_cast<int>(t.text.size()));
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        const double w = static_cast<double>(logical.width) / PANGO_SCALE;
+        const double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+        const double dx = t.anchor == TextAnchor::Start ? 0 : t.anchor == TextAnchor::Middle ? -w / 2 : -w;
+        set_colour(cr, t.colour);
+        cairo_move_to(cr, dx, -baseline);
+        pango_cairo_show_layout(cr, layout);
+        cairo_restore(cr);
+    }
+};
 
 cairo_status_t append(void* closure, const unsigned char* data, unsigned int length)
 {
@@ -202,12 +231,17 @@ cairo_status_t append(void* closure, const unsigned char* data, unsigned int len
     return CAIRO_STATUS_SUCCESS;
 }
 
-// One context for measuring, never drawn on.
+// One context for measuring, never drawn on, with a layout at 100 mm for
+// each weight.
 struct Measurer {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
     cairo_t* cr = cairo_create(surface);
+    PangoLayout* regular = print_layout(cr, 100, false);
+    PangoLayout* bold = print_layout(cr, 100, true);
     ~Measurer()
     {
+        g_object_unref(bold);
+        g_object_unref(regular);
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
     }
@@ -250,7 +284,16 @@ void render(cairo_t* cr, const Drawing& d)
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_rectangle(cr, 0, 0, d.width, d.height);
     cairo_fill(cr);
-    for (const Item& item : d.items) std::visit([&](const auto& x) { render_item(cr, x); }, item);
+    TextPainter texts{cr};
+    for (const Item& item : d.items) {
+        if (const auto* t = std::get_if<Text>(&item)) {
+            texts.paint(*t);
+        } else {
+            std::visit([&](const auto& x) {
+                if constexpr (!std::is_same_v<std::decay_t<decltype(x)>, Text>) render_item(cr, x);
+            }, item);
+        }
+    }
     cairo_restore(cr);
 }
 
@@ -278,21 +321,19 @@ std::string to_pdf(const Drawing& d)
 double text_width(const std::string& text, double size, bool bold)
 {
     // Measured at 100 mm and scaled: unhinted widths are linear in the size.
-    PangoLayout* layout = print_layout(measurer().cr, 100, bold);
+    PangoLayout* layout = bold ? measurer().bold : measurer().regular;
     pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
-    g_object_unref(layout);
     return static_cast<double>(logical.width) / PANGO_SCALE * (size / 100);
 }
 
 double digit_height_ratio()
 {
-    PangoLayout* layout = print_layout(measurer().cr, 100, false);
+    PangoLayout* layout = measurer().regular;
     pango_layout_set_text(layout, "0123456789", -1);
     PangoRectangle ink;
     pango_layout_get_extents(layout, &ink, nullptr);
-    g_object_unref(layout);
     return static_cast<double>(ink.height) / PANGO_SCALE / 100;
 }
 
