@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -87,12 +88,18 @@ draw::DialTexts dial_texts(const VelkorFormModel& m, const DialOptions& o, const
                       " – " + m.vorhandenerDrehkoMaxFloatSpinEdit.text() + " pF");
     t.lines.push_back("Skala " + mhz3(l.low_mhz) + " – " + mhz3(l.high_mhz) +
                       " MHz, 0° Drehko eingedreht (Cvmax), 180° ausgedreht (Cvmin)");
-    std::string wanted = "gewünscht " + m.fminFloatSpinEdit.text() + " – " + m.fmaxFloatSpinEdit.text() + " MHz (rot)";
+    // The wanted band, and where an edge could not be drawn, why.
+    std::string wanted = "gewünscht " + m.fminFloatSpinEdit.text() + " – " + m.fmaxFloatSpinEdit.text() + " MHz";
+    if ((l.has_edge[0] && l.edges[0].on_scale) || (l.has_edge[1] && l.edges[1].on_scale)) wanted += " (rot)";
+    std::vector<std::string> below, above;
     for (int k = 0; k < 2; ++k) {
         if (!l.has_edge[k] || l.edges[k].on_scale) continue;
-        const dial::BandEdge& e = l.edges[k];
-        const bool below = e.wanted.mhz < l.low_mhz;
-        wanted += "; " + e.wanted.text + " MHz liegt " + (below ? "unter dem Anfang" : "über dem Ende") + " der Skala";
+        (l.edges[k].wanted.mhz < l.low_mhz ? below : above).push_back(l.edges[k].wanted.text);
+    }
+    for (const auto* side : {&below, &above}) {
+        if (side->empty()) continue;
+        wanted += "; " + side->front() + (side->size() > 1 ? " und " + side->back() + " MHz liegen " : " MHz liegt ") +
+                  (side == &below ? "unter dem Anfang" : "über dem Ende") + " der Skala";
     }
     t.lines.push_back(wanted);
     std::string steps = "Teilung " + l.finest_step;

@@ -3,9 +3,10 @@
 // It runs the window's own form model without a display, so its figures are
 // the window's figures, bit for bit.
 //
-// Exit codes: 0 done, 2 bad command line or a curve that gives no dial scale
+// Exit codes: 0 done, 2 bad command line or a variant that gives no dial
 // (nothing on stdout), 1 an error of the calculation itself (not expected
-// within the fields' ranges) or a scale file that could not be written.
+// within the fields' ranges) or a dial or chart file that could not be
+// written.
 #include <CLI/CLI.hpp>
 #include <clocale>
 #include <cstdio>

@@ -118,12 +118,29 @@ bool boxes_apart(const std::vector<Point>& a, const std::vector<Point>& b)
 // holds the whole band, is 10^7 units.
 constexpr std::int64_t kRoot = 10'000'000;
 
-// One decade of the grid, [a, a + size] in grid units, cut into `parts`.
+// An interval of the grid, [a, a + size] in grid units, between two
+// neighbours of one step of the 1-2-5 ladder: a decade (size 10^k) is cut
+// into 10, 5 or 2 parts, a five (5 x 10^k) into 5, a two (2 x 10^k) into 2;
+// every part is again such an interval, down to decades.
+enum class Span { Decade, Five, Two };
+
 struct Node {
     std::int64_t a = 0, size = 0;
-    int parts = 1;
-    int first_child = -1;  // ten children when cut into ten and refined
+    Span span = Span::Decade;
 };
+
+std::vector<int> cuts(Span s)
+{
+    if (s == Span::Decade) return {10, 5, 2};
+    return {s == Span::Five ? 5 : 2};
+}
+
+// The kind of interval one part of a cut is.
+Span part_of(Span s, int parts)
+{
+    if (s != Span::Decade || parts == 10) return Span::Decade;
+    return parts == 5 ? Span::Two : Span::Five;
+}
 
 // One dial's planning; the members are its working state.
 struct Planner {
@@ -137,13 +154,16 @@ struct Planner {
     ld value(std::int64_t n) const { return m_e < 0 ? static_cast<ld>(n) / m_scale : static_cast<ld>(n) * m_scale; }
     double angle(std::int64_t n);
     bool kept(std::int64_t n);
+    void find_kept_range();
     bool fits(const Node& node, int parts);
-    void refine(int index, int depth);
+    void refine(const Node& node, int depth);
 
     double width(const std::string& text);
     ArcText label_at(std::int64_t n, int decimals);
     bool label_valid(const ArcText& t);
-    void label_candidates(int index, int decimals, std::vector<std::pair<std::int64_t, std::int64_t>>& out);
+    bool has_marks_inside(const Node& node) const;
+    void label_candidates(const Node& node, int decimals, int depth,
+                          std::vector<std::pair<std::int64_t, std::int64_t>>& out);
     std::vector<std::int64_t> place_labels(int decimals, std::vector<ArcText>& boxes,
                                            std::map<std::int64_t, std::int64_t>& step_of);
     void place_edges(const DialRequest& rq);
@@ -156,12 +176,13 @@ struct Planner {
     int m_e = 0;       // one grid unit is 10^e MHz
     ld m_scale = 1;    // 10^|e|
     std::int64_t m_lo = 0, m_hi = 0;  // the band in grid units
+    std::int64_t m_first = 0, m_last = -1;  // the marks' range within it, clear of the stops
     double m_clear_deg = 0;           // marks keep this far from the end stops
     std::unordered_map<std::int64_t, double> m_angles;
     std::map<std::string, double> m_widths;
-    std::vector<Node> m_nodes;
+    std::vector<Node> m_roots;
     std::set<std::int64_t> m_marks;  // grid positions
-    std::map<std::int64_t, bool> m_mid;
+    std::set<std::int64_t> m_mid;
 };
 
 double Planner::angle(std::int64_t n)
@@ -173,11 +194,27 @@ double Planner::angle(std::int64_t n)
     return a;
 }
 
-bool Planner::kept(std::int64_t n)
+bool Planner::kept(std::int64_t n) { return n >= m_first && n <= m_last; }
+
+// The grid positions far enough from the stops: the angle rises with n,
+// so both ends are found by bisection.
+void Planner::find_kept_range()
 {
-    if (n < m_lo || n > m_hi) return false;
-    const double a = angle(n);
-    return a >= m_clear_deg && a <= 180 - m_clear_deg;
+    std::int64_t lo = m_lo, hi = m_hi + 1;
+    while (lo < hi) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        if (angle(mid) >= m_clear_deg) hi = mid;
+        else lo = mid + 1;
+    }
+    m_first = lo;
+    lo = m_lo - 1;
+    hi = m_hi;
+    while (lo < hi) {
+        const std::int64_t mid = hi - (hi - lo) / 2;
+        if (angle(mid) <= 180 - m_clear_deg) lo = mid;
+        else hi = mid - 1;
+    }
+    m_last = lo;
 }
 
 // The marks of `node` cut into `parts`, with its ends, keep their distance.
@@ -198,26 +235,21 @@ bool Planner::fits(const Node& node, int parts)
     return true;
 }
 
-void Planner::refine(int index, int depth)
+void Planner::refine(const Node& node, int depth)
 {
-    const Node node = m_nodes[static_cast<std::size_t>(index)];
-    if (node.a > m_hi || node.a + node.size < m_lo || node.size < 10 || depth > 24) return;
-    for (int parts : {10, 5, 2}) {
-        if (!fits(node, parts)) continue;
+    // Only where marks may go: elsewhere every cut would fit, for ever.
+    if (node.a > m_last || node.a + node.size < m_first || depth > 32) return;
+    for (int parts : cuts(node.span)) {
+        if (node.size % parts != 0 || !fits(node, parts)) continue;
         const std::int64_t step = node.size / parts;
         for (int i = 1; i < parts; ++i) {
             const std::int64_t n = node.a + i * step;
             if (!kept(n)) continue;
             m_marks.insert(n);
-            if (parts == 10 && i == 5) m_mid[n] = true;
+            // The middle of a decade, cut in ten or in two, stands out.
+            if (node.span == Span::Decade && 2 * i == parts) m_mid.insert(n);
         }
-        m_nodes[static_cast<std::size_t>(index)].parts = parts;
-        if (parts == 10 && step >= 10) {
-            const int first = static_cast<int>(m_nodes.size());
-            m_nodes[static_cast<std::size_t>(index)].first_child = first;
-            for (int i = 0; i < 10; ++i) m_nodes.push_back(Node{node.a + i * step, step, 1, -1});
-            for (int i = 0; i < 10; ++i) refine(first + i, depth + 1);
-        }
+        for (int i = 0; i < parts; ++i) refine(Node{node.a + i * step, step, part_of(node.span, parts)}, depth + 1);
         return;
     }
 }
@@ -253,34 +285,43 @@ bool Planner::label_valid(const ArcText& t)
     return true;
 }
 
-// Label positions for one decade, (grid position, step), as its marks
-// allow and its labels have room; a decade labelled in ten is refined.
-void Planner::label_candidates(int index, int decimals, std::vector<std::pair<std::int64_t, std::int64_t>>& out)
+bool Planner::has_marks_inside(const Node& node) const
 {
-    const Node node = m_nodes[static_cast<std::size_t>(index)];
+    const auto it = m_marks.upper_bound(node.a);
+    return it != m_marks.end() && *it < node.a + node.size;
+}
+
+// Label positions (grid position, step) for one interval: the finest cut
+// whose labels, on marks, have room beside each other and the interval's
+// ends; then the same for each part.
+void Planner::label_candidates(const Node& node, int decimals, int depth,
+                               std::vector<std::pair<std::int64_t, std::int64_t>>& out)
+{
+    if (depth > 32 || !has_marks_inside(node)) return;
     const std::int64_t smallest = decimals + m_e >= 0 ? 1 : ipow10(-(decimals + m_e));  // 10^-decimals MHz
-    for (int parts : {10, 5, 2}) {
-        if (node.parts % parts != 0) continue;
+    for (int parts : cuts(node.span)) {
+        if (node.size % parts != 0) continue;
         const std::int64_t step = node.size / parts;
         if (step % smallest != 0) continue;
         std::vector<ArcText> boxes;
         std::vector<std::int64_t> at;
         for (int i = 0; i <= parts; ++i) {
             const std::int64_t n = node.a + i * step;
-            if (!kept(n)) continue;
+            if (!m_marks.count(n)) continue;
             ArcText t = label_at(n, decimals);
             if (!label_valid(t)) continue;
             boxes.push_back(std::move(t));
             at.push_back(n);
         }
         bool apart = true;
+        const double grow = kLabelGap * m_h / 2;
         for (std::size_t i = 1; i < boxes.size() && apart; ++i)
-            apart = boxes_apart(text_box(boxes[i - 1], m_h, kLabelGap * m_h / 2), text_box(boxes[i], m_h, kLabelGap * m_h / 2));
+            apart = boxes_apart(text_box(boxes[i - 1], m_h, grow), text_box(boxes[i], m_h, grow));
         if (!apart) continue;
         for (std::int64_t n : at)
             if (n != node.a && n != node.a + node.size) out.emplace_back(n, step);
-        if (parts == 10 && node.first_child >= 0)
-            for (int i = 0; i < 10; ++i) label_candidates(node.first_child + i, decimals, out);
+        for (int i = 0; i < parts; ++i)
+            label_candidates(Node{node.a + i * step, step, part_of(node.span, parts)}, decimals, depth + 1, out);
         return;
     }
 }
@@ -293,10 +334,11 @@ std::vector<std::int64_t> Planner::place_labels(int decimals, std::vector<ArcTex
     std::vector<std::pair<std::int64_t, std::int64_t>> candidates;
     const std::int64_t smallest = decimals + m_e >= 0 ? 1 : ipow10(-(decimals + m_e));
     // The roots' ends first: the coarsest grid.
-    for (std::size_t i = 0; i < m_nodes.size() && m_nodes[i].size == m_nodes.front().size; ++i) {
-        for (std::int64_t n : {m_nodes[i].a, m_nodes[i].a + m_nodes[i].size})
-            if (n % smallest == 0 && kept(n) && label_valid(label_at(n, decimals))) candidates.emplace_back(n, m_nodes[i].size);
-        label_candidates(static_cast<int>(i), decimals, candidates);
+    for (const Node& root : m_roots) {
+        for (std::int64_t n : {root.a, root.a + root.size})
+            if (n % smallest == 0 && m_marks.count(n) && label_valid(label_at(n, decimals)))
+                candidates.emplace_back(n, root.size);
+        label_candidates(root, decimals, 0, candidates);
     }
     std::sort(candidates.begin(), candidates.end(), [](const auto& x, const auto& y) {
         const int rx = roundness(x.first), ry = roundness(y.first);
@@ -408,16 +450,16 @@ void Planner::plan()
     while (value(m_hi) > hi) --m_hi;
     while (value(m_hi + 1) <= hi) ++m_hi;
     m_clear_deg = 2 * std::asin(m_out.min_spacing / (2 * m_out.r_base)) / kDeg;
+    find_kept_range();
 
     // Decades of 10^7 units hold the whole band: one or two of them.
     const std::int64_t root = kRoot;
-    for (std::int64_t a = (m_lo / root) * root; a <= m_hi && m_nodes.size() < 2; a += root)
-        m_nodes.push_back(Node{a, root, 1, -1});
-    const std::size_t roots = m_nodes.size();
-    for (std::size_t i = 0; i < roots; ++i)
-        for (std::int64_t n : {m_nodes[i].a, m_nodes[i].a + root})
+    for (std::int64_t a = (m_lo / root) * root; a <= m_hi && m_roots.size() < 2; a += root)
+        m_roots.push_back(Node{a, root, Span::Decade});
+    for (const Node& r : m_roots)
+        for (std::int64_t n : {r.a, r.a + root})
             if (kept(n)) m_marks.insert(n);
-    for (std::size_t i = 0; i < roots; ++i) refine(static_cast<int>(i), 0);
+    for (const Node& r : m_roots) refine(r, 0);
 
     // Decimals: from those of the coarsest grid on, the choice with the most
     // labels, the fewer decimals on a tie.
@@ -435,6 +477,8 @@ void Planner::plan()
             candidates_of_best = std::move(steps);
         }
     }
+
+    if (best.empty()) throw DialRefused("keine Zahl der Skala hätte Platz (der Frequenzbereich ist zu schmal)");
 
     std::map<std::int64_t, const ArcText*> label_of;
     for (std::size_t i = 0; i < best.size(); ++i) label_of[best[i]] = &best_boxes[i];

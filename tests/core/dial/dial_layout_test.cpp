@@ -226,6 +226,8 @@ TEST(DialLayout, RefusesWhatGivesNoScale)
         {{1, 1, 5, 50, NAN, 118.4L, 0}, "ungültig"},
         {{1, 1, 5, 50, 15.4L, -1, 0}, "negativ"},
         {{1, 1, 5, 5.0000001L, 15.4L, 1e9L, 0}, "zu schmal"},
+        // 0.159 MHz over a few millionths: no label would have room.
+        {{1, 1, 0.1, 2000, 0.1, 999999, 0}, "keine Zahl der Skala hätte Platz"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.why);
