@@ -399,6 +399,61 @@ case_symlink() {
   only_cfg
 }
 
+# A FIFO blocks a reader until some writer comes: the window must come up all
+# the same, as on a first start. The waits of close_unwritable bound a hang.
+case_fifo() {
+  mkfifo "$work/Velkor.cfg"
+  start_app
+  close_unwritable || return 1
+  [ -p "$work/Velkor.cfg" ] || fail "the FIFO was replaced" || return 1
+  only_cfg
+}
+
+case_link_to_fifo() {
+  mkfifo "$case_dir/pipe"
+  ln -s "$case_dir/pipe" "$work/Velkor.cfg"
+  start_app
+  await_active "$info_title" "the info dialog" || return 1
+  keys Return
+  await_active "$main_title" "the main window" || return 1
+  fields "$default_fields" || return 1
+  wm_close
+  expect_exit 5 || return 1
+  cp "$default_record" "$case_dir/expected"
+  [ ! -L "$work/Velkor.cfg" ] && cmp -s "$work/Velkor.cfg" "$case_dir/expected" ||
+    fail "Velkor.cfg is not the record" || return 1
+  [ -p "$case_dir/pipe" ] || fail "the FIFO changed" || return 1
+  only_cfg
+}
+
+# saved_in_place DIR_MODE: as user 65534, a root-owned 0666 file in a
+# root-owned directory of that mode, which the user may write but not
+# replace. It is longer than a record, so the save shows in its length.
+saved_in_place() {
+  local nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/tmp)
+  "${nobody[@]}" xdpyinfo >/dev/null 2>&1 || { why="SKIP: the display refuses user 65534"; return 2; }
+  printf "$other_record" >"$work/Velkor.cfg"
+  cp "$work/Velkor.cfg" "$case_dir/expected"
+  head -c 37 /dev/urandom >>"$work/Velkor.cfg"
+  chmod 0666 "$work/Velkor.cfg"
+  chmod "$1" "$work"
+  local inode
+  inode=$(stat -c %i "$work/Velkor.cfg")
+  start_app "${nobody[@]}"
+  up_without_info || return 1
+  fields "$other_fields" || return 1
+  wm_close
+  expect_exit 5 || return 1
+  ! logged "^label $no_write_msg\$" || fail "the save was refused" || return 1
+  cmp -s "$work/Velkor.cfg" "$case_dir/expected" ||
+    fail "file after close: $(stat -c %s "$work/Velkor.cfg") bytes, not the record" || return 1
+  [ "$(stat -c '%i %U %G %a' "$work/Velkor.cfg")" = "$inode root root 666" ] ||
+    fail "file now $(stat -c '%i %U %G %a' "$work/Velkor.cfg"), was $inode root root 666" || return 1
+  only_cfg
+}
+case_directory_not_writable() { saved_in_place 0755; }
+case_sticky_directory() { saved_in_place 1777; }
+
 case_disk_full() {
   mount -t tmpfs -o size=12k,mode=755 tmpfs "$work" 2>/dev/null || { why="SKIP: cannot mount a tmpfs"; return 2; }
   mounted=$work
@@ -460,7 +515,8 @@ run_case() {
 }
 
 for c in first_start restart_and_menu_quit round_trip empty_file longer_file \
-  directory read_only_file symlink disk_full; do
+  directory read_only_file symlink fifo link_to_fifo directory_not_writable sticky_directory \
+  disk_full; do
   run_case "$c"
 done
 

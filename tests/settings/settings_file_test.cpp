@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +16,8 @@
 #include <set>
 #include <string>
 #include <grp.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -81,7 +85,7 @@ protected:
     }
 
     void load() { load_settings(fields, info_gelesen, file.string()); }
-    SaveResult save(WriteFunction w = nullptr) { return save_settings(fields, file.string(), w); }
+    SaveResult save(WriteFunction w = nullptr, bool unnamed = true) { return save_settings(fields, file.string(), {w, unnamed}); }
 
     // fmin, fmax, Cvmin, Cvmax, L as the fields hold them now.
     std::vector<double> values() const {
@@ -108,6 +112,71 @@ protected:
             EXPECT_BITEQ(got_[i_], want_[i_]);                                    \
         }                                                                         \
     } while (0)
+
+// Runs `body` in a child process and waits at most `timeout`: a body that
+// hangs is killed and reported, so a regression to a blocking open or read
+// fails instead of stopping the test run. Root passes every permission check,
+// so the cases about permissions ask for the unprivileged user "nobody". The
+// child reports what went wrong as text; empty means all held.
+struct ChildResult {
+    std::string problems;
+    bool skipped = false;  // we could not become "nobody"
+};
+
+ChildResult run_in_child(const std::function<std::string()>& body, bool unprivileged,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    int pipefd[2];
+    if (::pipe(pipefd) != 0) return {"pipe failed"};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipefd[0]);
+        std::string result;
+        if (unprivileged && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+             ::setresuid(65534, 65534, 65534) != 0)) {
+            result = "\x01";
+        } else {
+            try {
+                result = body();
+            } catch (const std::exception& e) {
+                result = std::string("exception: ") + e.what();
+            }
+        }
+        (void)!::write(pipefd[1], result.data(), result.size());
+        ::_exit(0);
+    }
+    ::close(pipefd[1]);
+    std::string out;
+    bool timed_out = false;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{pipefd[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
+            timed_out = true;
+            break;
+        }
+        char buf[256];
+        const ssize_t n = ::read(pipefd[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(pipefd[0]);
+    if (timed_out) ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (timed_out) return {"still running after " + std::to_string(timeout.count()) + " ms"};
+    if (out == "\x01") return {"", true};
+    if (!WIFEXITED(status)) return {"child did not exit"};
+    return {out};
+}
+
+std::string run_unprivileged(const std::function<std::string()>& body, bool& skipped) {
+    ChildResult r = run_in_child(body, true);
+    skipped = r.skipped;
+    return r.problems;
+}
 
 TEST_F(SettingsFile, FirstStartWithoutFileKeepsDefaultsAndCloseWritesThem) {
     load();
@@ -278,6 +347,63 @@ TEST_F(SettingsFile, DanglingSymbolicLinkIsReplacedNotFollowed) {
     EXPECT_FALSE(fs::exists(target));
 }
 
+// A FIFO blocks a reader until a writer comes, which at start is never: the
+// window would not come up. Anything but a regular file counts as missing.
+TEST_F(SettingsFile, FileThatIsNotRegularCountsAsMissingAndIsNeverWaitedOn) {
+    const fs::path pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        SaveResult save;  // a link is replaced, not followed; a FIFO itself cannot be replaced
+    } cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0666), 0); }, SaveResult::CannotCreate},
+        {"link to a FIFO", [&] { fs::create_symlink(pipe, file); }, SaveResult::Saved},
+        {"link to a character device", [&] { fs::create_symlink("/dev/zero", file); }, SaveResult::Saved},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        c.make();
+        const fs::file_status before = fs::symlink_status(file);
+        const ChildResult r = run_in_child(
+            [&] {
+                std::string p;
+                load();
+                if (info_gelesen) p += "InfoGelesen stayed true; ";
+                if (values() != defaults) p += "fields changed; ";
+                return p;
+            },
+            false, std::chrono::seconds(5));
+        EXPECT_EQ(r.problems, "");
+        EXPECT_EQ(fs::symlink_status(file).type(), before.type()) << "the load changed the file";
+
+        EXPECT_EQ(save(), c.save);
+        if (c.save == SaveResult::Saved) {
+            EXPECT_EQ(read_file(file), kDefaultFile);
+        }
+        EXPECT_TRUE(fs::is_fifo(pipe));
+        EXPECT_EQ(entries(dir), (std::set<std::string>{kSettingsFileName, "pipe"}));
+    }
+}
+
+// Renaming a new file over one with two names would leave the other name
+// with the old values.
+TEST_F(SettingsFile, FileWithSeveralNamesIsRewrittenInPlaceAndKeepsThem) {
+    Bytes old = record(1, 2, 3, 4, 5);
+    old.resize(123, 0x42);  // longer than a record: the length is set after the write
+    write_file(file, old);
+    const fs::path other = dir / "backup.cfg";
+    fs::create_hard_link(file, other);
+    load();
+    fmax.SetValue(2.5);
+    ASSERT_EQ(save(), SaveResult::Saved);
+    EXPECT_EQ(read_file(file), record(1, 2.5, 3, 4, 5));
+    EXPECT_TRUE(fs::equivalent(file, other));
+    EXPECT_EQ(fs::hard_link_count(file), 2u);
+    EXPECT_EQ(entries(dir), (std::set<std::string>{kSettingsFileName, "backup.cfg"}));
+}
+
 TEST_F(SettingsFile, NewFileGetsReadWriteForAllLessTheUmask) {
     for (mode_t mask : {mode_t{022}, mode_t{027}, mode_t{0}}) {
         SCOPED_TRACE(mask);
@@ -292,13 +418,23 @@ TEST_F(SettingsFile, NewFileGetsReadWriteForAllLessTheUmask) {
     }
 }
 
-TEST_F(SettingsFile, ReplacedFileKeepsItsPermissions) {
+TEST_F(SettingsFile, ReplacedFileKeepsItsPermissionsAndOwner) {
     write_file(file, record(1, 2, 3, 4, 5));
     ::chmod(file.c_str(), 0604);
+    // Only root can give a file away, and root saving a user's file must.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
     ASSERT_EQ(save(), SaveResult::Saved);
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604);
+    EXPECT_EQ(st.st_uid, before.st_uid);
+    EXPECT_EQ(st.st_gid, before.st_gid);
+    EXPECT_EQ(read_file(file), kDefaultFile);
 }
 
 // Test doubles for the write of the record.
@@ -338,52 +474,23 @@ TEST_F(SettingsFile, FailedWriteLeavesThePreviousFileIntactAndNoTemporaryFile) {
     old[12] = 0x77;
     write_file(file, old);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            save(c.write);
-            ADD_FAILURE() << "no error raised";
-        } catch (const InOutError& e) {
-            EXPECT_EQ(e.what(), c.message);
+        for (const bool unnamed : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (unnamed ? ", unnamed temporary" : ", named temporary"));
+            try {
+                save(c.write, unnamed);
+                ADD_FAILURE() << "no error raised";
+            } catch (const InOutError& e) {
+                EXPECT_EQ(e.what(), c.message);
+            }
+            EXPECT_EQ(read_file(file), old);
+            EXPECT_EQ(entries(dir), std::set<std::string>{kSettingsFileName});
         }
-        EXPECT_EQ(read_file(file), old);
-        EXPECT_EQ(entries(dir), std::set<std::string>{kSettingsFileName});
     }
 }
 
 TEST_F(SettingsFile, PartialAndInterruptedWritesStillWriteTheWholeRecord) {
     ASSERT_EQ(save(writes_one_byte_at_a_time), SaveResult::Saved);
     EXPECT_EQ(read_file(file), kDefaultFile);
-}
-
-// Root passes every permission check, so the cases about permissions run in a
-// child process as the unprivileged user "nobody". The child reports what went
-// wrong as text; empty means all held.
-std::string run_unprivileged(const std::function<std::string()>& body, bool& skipped) {
-    int pipefd[2];
-    if (::pipe(pipefd) != 0) return "pipe failed";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipefd[0]);
-        std::string result;
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-                                 ::setresuid(65534, 65534, 65534) != 0))
-            result = "\x01";
-        else
-            result = body();
-        (void)!::write(pipefd[1], result.data(), result.size());
-        ::_exit(0);
-    }
-    ::close(pipefd[1]);
-    std::string out;
-    char buf[256];
-    ssize_t n;
-    while ((n = ::read(pipefd[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    ::close(pipefd[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    skipped = out == "\x01";
-    if (!WIFEXITED(status)) return "child did not exit";
-    return skipped ? std::string() : out;
 }
 
 TEST_F(SettingsFile, FileWeMayReadButNotWriteCountsAsMissingAndCannotBeSaved) {
@@ -418,6 +525,198 @@ TEST_F(SettingsFile, DirectoryWeMayNotWriteCannotBeSavedTo) {
     if (skipped) GTEST_SKIP() << "cannot switch to an unprivileged user";
     EXPECT_EQ(problems, "");
     EXPECT_TRUE(entries(dir).empty());
+}
+
+// Where the file may be written but a new file cannot take its place, the
+// record goes over the old bytes; owner, permissions and inode stay. Each row
+// as "nobody", with the file owned by root, mode 0666, longer than a record.
+TEST_F(SettingsFile, FileWeMayWriteButNotReplaceIsRewrittenInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to set up files of another user";
+    const struct {
+        const char* name;
+        mode_t dir_mode;
+        uid_t dir_owner;
+    } rows[] = {
+        {"directory we may not write", 0755, 0},
+        {"sticky world-writable directory", 01777, 0},
+        {"our directory, a file of another owner", 0755, 65534},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(dir);
+        ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+        Bytes old = record(1, 2, 3, 4, 5);
+        old.resize(97, 0x42);
+        write_file(file, old);
+        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        ASSERT_EQ(::chown(dir.c_str(), row.dir_owner, row.dir_owner), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), row.dir_mode), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+        const ChildResult r = run_in_child(
+            [&] {
+                std::string p;
+                load();
+                if (!info_gelesen || values() != std::vector<double>{1, 2, 3, 4, 5}) p += "load failed; ";
+                fmin.SetValue(1.5);
+                if (save() != SaveResult::Saved) p += "save did not report Saved; ";
+                return p;
+            },
+            true);
+        if (r.skipped) GTEST_SKIP() << "cannot switch to an unprivileged user";
+        EXPECT_EQ(r.problems, "");
+        EXPECT_EQ(read_file(file), record(1.5, 2, 3, 4, 5));
+        struct stat after {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, 0u);
+        EXPECT_EQ(after.st_gid, 0u);
+        EXPECT_EQ(after.st_mode & 07777, 0666);
+        EXPECT_EQ(entries(dir), std::set<std::string>{kSettingsFileName});
+    }
+}
+
+// There is no moment with an empty or short file: a write that fails over
+// the old bytes leaves them, at their old length.
+TEST_F(SettingsFile, FailedRewriteInPlaceNeverTruncatedTheFileFirst) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to set up a directory of another user";
+    Bytes old = record(1, 2, 3, 4, 5);
+    old.resize(97, 0x42);
+    write_file(file, old);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    const ChildResult r = run_in_child(
+        [&] {
+            try {
+                save(fails_with_no_space);
+            } catch (const InOutError& e) {
+                return std::string(e.what()) == "Disk Full" ? std::string() : std::string("message ") + e.what();
+            }
+            return std::string("no error raised");
+        },
+        true);
+    if (r.skipped) GTEST_SKIP() << "cannot switch to an unprivileged user";
+    EXPECT_EQ(r.problems, "");
+    EXPECT_EQ(read_file(file), old);
+}
+
+// A single file bound into place, as containers mount a configuration,
+// cannot be renamed over (EBUSY); it can be written.
+TEST_F(SettingsFile, FileMountedInPlaceIsRewrittenInPlace) {
+    const fs::path source = dir / "host.cfg";
+    write_file(source, record(1, 2, 3, 4, 5));
+    write_file(file, {});
+    if (::mount(source.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount a file: " << std::strerror(errno);
+    std::string problem;
+    try {
+        load();
+        fmin.SetValue(1.5);
+        if (save() != SaveResult::Saved) problem = "not saved";
+    } catch (const std::exception& e) {
+        problem = e.what();
+    }
+    ::umount2(file.c_str(), MNT_DETACH);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(read_file(source), record(1.5, 2, 3, 4, 5));
+    EXPECT_EQ(entries(dir), (std::set<std::string>{kSettingsFileName, "host.cfg"}));
+}
+
+// A link in a sticky directory that belongs to someone else cannot be
+// replaced, and is never written through: that is a file we cannot write.
+TEST_F(SettingsFile, SymbolicLinkWeMayNotReplaceCannotBeSaved) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to set up a link of another user";
+    const fs::path target = dir / "target.cfg";
+    const Bytes old = record(1, 2, 3, 4, 5);
+    write_file(target, old);
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    fs::create_symlink(target, file);
+    ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+    const ChildResult r = run_in_child(
+        [&] {
+            load();
+            fmin.SetValue(1.5);
+            return save() == SaveResult::CannotCreate ? std::string() : std::string("save did not report CannotCreate");
+        },
+        true);
+    if (r.skipped) GTEST_SKIP() << "cannot switch to an unprivileged user";
+    EXPECT_EQ(r.problems, "");
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(read_file(target), old);
+    EXPECT_EQ(entries(dir), (std::set<std::string>{kSettingsFileName, "target.cfg"}));
+}
+
+// What a save killed half way leaves goes with the next save, and only that:
+// our name pattern, a regular file, ours, and not locked by a save running now.
+TEST_F(SettingsFile, NextSaveRemovesTemporariesOfKilledSavesAndNothingElse) {
+    const std::string p = std::string(".") + kSettingsFileName + ".";
+    const std::set<std::string> stale = {p + "a1B2c3", p + "ZZZZZZ"};
+    std::set<std::string> kept = {kSettingsFileName, p + "abc12", p + "abc1234", p + "ab-123",
+                                  std::string(kSettingsFileName) + ".abc123", p + "lnk123", p + "dir123",
+                                  p + "fifo12", p + "busy12", "target"};
+    for (const auto& name : stale) write_file(dir / name, record(1, 2, 3, 4, 5));
+    for (const auto& name : {p + "abc12", p + "abc1234", p + "ab-123", std::string(kSettingsFileName) + ".abc123",
+                             p + "busy12", std::string("target")})
+        write_file(dir / name, record(1, 2, 3, 4, 5));
+    fs::create_symlink(dir / "target", dir / (p + "lnk123"));
+    fs::create_directory(dir / (p + "dir123"));
+    ASSERT_EQ(::mkfifo((dir / (p + "fifo12")).c_str(), 0666), 0);
+    if (::geteuid() == 0) {
+        const std::string foreign = p + "nobody";
+        write_file(dir / foreign, record(1, 2, 3, 4, 5));
+        ASSERT_EQ(::chown((dir / foreign).c_str(), 65534, 65534), 0);
+        kept.insert(foreign);
+    }
+    // A save running in another process holds its temporary locked.
+    const int busy = ::open((dir / (p + "busy12")).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+    const ChildResult r = run_in_child(
+        [&] { return save() == SaveResult::Saved ? std::string() : std::string("not saved"); }, false);
+    ::close(busy);
+    EXPECT_EQ(r.problems, "");
+    EXPECT_EQ(entries(dir), kept);
+    EXPECT_EQ(read_file(file), kDefaultFile);
+}
+
+// Saves killed at any moment: the file is always one whole record, and after
+// the next save nothing else is left, with and without unnamed temporaries.
+TEST_F(SettingsFile, SavesKilledAtAnyMomentLeaveOneWholeRecordAndNothingBehind) {
+    const Bytes first = record(1, 2, 3, 4, 5), second = record(6, 7, 8, 9, 10);
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporaries" : "named temporaries");
+        write_file(file, first);
+        std::uint32_t lcg = 12345;
+        for (int kill = 0; kill < 150; ++kill) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                for (unsigned i = 0;; ++i) {
+                    fmin.SetValue(i % 2 ? 6 : 1);
+                    fmax.SetValue(i % 2 ? 7 : 2);
+                    cvmin.SetValue(i % 2 ? 8 : 3);
+                    cvmax.SetValue(i % 2 ? 9 : 4);
+                    l.SetValue(i % 2 ? 10 : 5);
+                    try {
+                        if (save(nullptr, unnamed) != SaveResult::Saved) ::_exit(1);
+                    } catch (...) {
+                        ::_exit(2);
+                    }
+                }
+            }
+            ASSERT_GT(pid, 0);
+            lcg = lcg * 1664525u + 1013904223u;
+            ::usleep(200 + (lcg >> 8) % 3000);
+            ::kill(pid, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself: " << status;
+            const Bytes now = read_file(file);
+            ASSERT_TRUE(now == first || now == second) << "after kill " << kill << ": " << now.size() << " bytes";
+        }
+        ASSERT_EQ(save(nullptr, unnamed), SaveResult::Saved);
+        EXPECT_EQ(entries(dir), std::set<std::string>{kSettingsFileName});
+    }
 }
 
 // A tiny tmpfs: a really full disk, and the same file system mounted read-only.
