@@ -224,6 +224,8 @@ int main(int argc, char** argv)
             image = velkor::cli::image_format(kurve_path);
             if (!image) throw UsageError("--kurve: \"" + kurve_path + "\" endet nicht auf .svg, .pdf oder .png");
         }
+        if (page && image && skala_path == kurve_path)
+            throw UsageError("--skala und --kurve nennen dieselbe Datei \"" + skala_path + "\"");
         if (app.count("--groesse") > 0) {
             const auto size = velkor::cli::parse_pixel_size(groesse_text);
             if (!size)

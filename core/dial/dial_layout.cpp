@@ -2,12 +2,12 @@
 #include "core/dial/dial_layout.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <numbers>
 #include <set>
+#include <span>
 #include <unordered_map>
 
 namespace velkor::dial {
@@ -37,7 +37,7 @@ double text_height(double diameter) { return std::clamp(diameter / 40, kMinTextH
 ld pow10(int k)
 {
     ld p = 1;
-    for (int i = 0; i < k; ++i) p *= 10;  // exact up to 10^27
+    for (int i = 0; i < k; ++i) p *= 10;  // exact up to 10^27, and k is below 5000
     return p;
 }
 
@@ -129,10 +129,11 @@ struct Node {
     Span span = Span::Decade;
 };
 
-std::vector<int> cuts(Span s)
+std::span<const int> cuts(Span s)
 {
-    if (s == Span::Decade) return {10, 5, 2};
-    return {s == Span::Five ? 5 : 2};
+    static constexpr int decade[] = {10, 5, 2}, five[] = {5}, two[] = {2};
+    if (s == Span::Decade) return decade;
+    return s == Span::Five ? std::span<const int>(five) : std::span<const int>(two);
 }
 
 // The kind of interval one part of a cut is.

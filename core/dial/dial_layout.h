@@ -19,10 +19,11 @@
 //
 // Marks: the band is cut into decades of a decimal grid, each decade into
 // 10, 5 or 2 parts, the finest whose marks keep the least distance on the
-// base arc; a decade cut into 10 is cut again the same way, so the step
-// follows the crowding along the arc. Labels follow the same tree with a
-// gap of one digit height between neighbours; where one has no room after
-// all, its mark stays unlabelled and becomes a mid mark.
+// base arc; every part is cut again the same way (a fifth into 2, a half
+// into 5), so the step follows the crowding along the arc. Labels follow
+// the same kind of cuts over the marks, with a gap of 0.8 digit heights
+// between neighbours and clear of the diameter line; where one has no room
+// after all, its mark stays unlabelled and becomes a mid mark.
 #pragma once
 
 #include <cstdint>

@@ -11,12 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <numbers>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,22 +114,44 @@ struct Element {
 
 std::vector<Element> parse_svg(const std::string& svg)
 {
-    static const std::regex element(R"(^<(\w+)((?:\s+[\w:-]+="[^"]*")*)\s*/?>(?:([^<]*)</\w+>)?$)");
-    static const std::regex attribute(R"(([\w:-]+)="([^"]*)\")");
     std::vector<Element> out;
     std::istringstream in(svg);
     for (std::string line; std::getline(in, line);) {
-        std::smatch m;
-        if (!std::regex_match(line, m, element)) continue;
+        if (line.size() < 2 || line[0] != '<' || !std::isalpha(static_cast<unsigned char>(line[1]))) continue;
         Element e;
-        e.name = m[1];
-        e.text = m[3];
-        const std::string attrs = m[2];
-        for (auto it = std::sregex_iterator(attrs.begin(), attrs.end(), attribute); it != std::sregex_iterator(); ++it)
-            e.at[(*it)[1]] = (*it)[2];
+        std::size_t at = 1;
+        while (at < line.size() && std::isalnum(static_cast<unsigned char>(line[at]))) e.name += line[at++];
+        // key="value" pairs up to the end of the opening tag.
+        for (;;) {
+            while (at < line.size() && line[at] == ' ') ++at;
+            if (at >= line.size() || line[at] == '>' || line[at] == '/') break;
+            const std::size_t eq = line.find("=\"", at);
+            const std::size_t end = eq == std::string::npos ? eq : line.find('"', eq + 2);
+            if (end == std::string::npos) break;
+            e.at[line.substr(at, eq - at)] = line.substr(eq + 2, end - eq - 2);
+            at = end + 1;
+        }
+        if (at < line.size() && line[at] == '>') {
+            const std::size_t close = line.find("</", at);
+            if (close != std::string::npos) e.text = line.substr(at + 1, close - at - 1);
+        }
         out.push_back(std::move(e));
     }
     return out;
+}
+
+// The page size a PDF states, in points.
+std::pair<double, double> media_box(const std::string& pdf)
+{
+    const std::size_t at = pdf.find("/MediaBox [");
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos) return {0, 0};
+    std::istringstream in(pdf.substr(at + 11, 100));
+    double x0 = -1, y0 = -1, x1 = 0, y1 = 0;
+    in >> x0 >> y0 >> x1 >> y1;
+    EXPECT_EQ(x0, 0);
+    EXPECT_EQ(y0, 0);
+    return {x1, y1};
 }
 
 struct Pt {
@@ -405,12 +427,11 @@ TEST_F(PrintFiles, DialMarksLabelsAndTextsMeasuredInTheSvg)
         ASSERT_EQ(run(std::vector<std::string>{"--skala", pdf_path} + c.args).status, 0);
         const std::string pdf = slurp(pdf_path);
         ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
-        std::smatch box;
-        ASSERT_TRUE(std::regex_search(pdf, box, std::regex(R"(/MediaBox \[\s*0 0 ([0-9.]+) ([0-9.]+)\s*\])")));
+        const auto [pw, ph] = media_box(pdf);
         const Element& root = *std::find_if(all.begin(), all.end(), [](const Element& e) { return e.name == "svg"; });
         const double w = std::stod(root.at.at("width")), h = std::stod(root.at.at("height"));
-        EXPECT_NEAR(std::stod(box[1]) * 25.4 / 72, w, 0.01);
-        EXPECT_NEAR(std::stod(box[2]) * 25.4 / 72, h, 0.01);
+        EXPECT_NEAR(pw * 25.4 / 72, w, 0.01);
+        EXPECT_NEAR(ph * 25.4 / 72, h, 0.01);
         EXPECT_GE(w, c.diameter);
     }
 }
@@ -428,6 +449,7 @@ TEST_F(PrintFiles, DialRefusals)
         {{"--skala", "s.svg", "--durchmesser", "501"}, 2, "--durchmesser: \"501\""},
         {{"--skala", "s.svg", "--welle", "0.5"}, 2, "--welle: \"0.5\" ist keine Zahl von 1 bis 25"},
         {{"--welle", "6"}, 2, "--welle"},
+        {{"--skala", "s.svg", "--kurve", "s.svg"}, 2, "--skala und --kurve nennen dieselbe Datei"},
         {{"--skala", "s.svg", "--fmin", "7"}, 2, "keine Skala: die Abstimmkurve der 1. Variante ist leer"},
         {{"--skala", "s.svg", "--cr-r", "0"}, 2, "keine Skala: 1. Variante: die Abstimmung überstreicht keinen Frequenzbereich"},
         {{"--skala", "s.svg", "--cr-p", "0", "--variante", "2"}, 2, "keine Skala: 2. Variante: die Frequenz ist unendlich"},
@@ -490,11 +512,10 @@ TEST_F(PrintFiles, ChartInEachFormatAtItsSize)
                       std::string::npos)
                 << bytes.substr(0, 300);
         } else {
-            std::smatch box;
-            ASSERT_TRUE(std::regex_search(bytes, box, std::regex(R"(/MediaBox \[\s*0 0 ([0-9.]+) ([0-9.]+)\s*\])")));
             // A pixel is 1/96 inch: 0.75 pt.
-            EXPECT_NEAR(std::stod(box[1]), 0.75 * c.width, 1e-3);
-            EXPECT_NEAR(std::stod(box[2]), 0.75 * c.height, 1e-3);
+            const auto [pw, ph] = media_box(bytes);
+            EXPECT_NEAR(pw, 0.75 * c.width, 1e-3);
+            EXPECT_NEAR(ph, 0.75 * c.height, 1e-3);
         }
     }
     for (const char* bad : {"99x308", "336x4001", "336*308", "x308", "336x", "abc", "-336x308", "336x308x1"}) {
