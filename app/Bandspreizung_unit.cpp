@@ -5,6 +5,10 @@
 #include <string>
 
 #include "app/accessibility.h"
+#include "app/text_fit.h"
+#include "app/toolkit/hints.h"
+#include "app/toolkit/menu_bar.h"
+#include "app/toolkit/window_frame.h"
 #include "app/info/info_unit.h"
 #include "core/form/velkor_layout.h"
 #include "resources/pictures.h"
@@ -15,13 +19,6 @@ namespace velkor {
 TVelkorForm* VelkorForm = nullptr;
 
 namespace {
-
-const char* const kHintKey = "velkor-hint";
-
-void set_hint(GtkWidget* w, std::string_view hint)
-{
-    if (!hint.empty()) g_object_set_data_full(G_OBJECT(w), kHintKey, g_strndup(hint.data(), hint.size()), g_free);
-}
 
 GtkWidget* solid_rectangle(int width, int height, std::uint32_t bgr)
 {
@@ -48,32 +45,23 @@ GtkWidget* bevel(const layout::BevelRow& row)
 }
 
 // A caption measured with a narrower desktop font may not fit its button
-// here; shrink its font to the largest half-point size that fits. Every
-// size is a font of its own for fontconfig to look up, which is dear at
-// start-up, so the first guess scales the size by the width (text grows
-// nearly in step with its size) and half-point steps down only correct it.
+// here; shrink its font to the largest half-point size that fits.
 void fit_caption(GtkWidget* label, int width)
 {
-    PangoLayout* text = gtk_widget_create_pango_layout(label, gtk_label_get_text(GTK_LABEL(label)));
-    PangoFontDescription* font = pango_font_description_copy(gtk_widget_get_style(label)->font_desc);
-    const int base = pango_font_description_get_size(font);
-    const int half_point = PANGO_SCALE / 2, smallest = 6 * PANGO_SCALE;
-    int w = 0, h = 0;
-    pango_layout_get_pixel_size(text, &w, &h);
-    if (w > width && width > 0) {
-        int size = static_cast<int>(static_cast<long long>(base) * width / w) / half_point * half_point;
-        size = std::clamp(size, smallest, base - half_point);
-        for (;;) {
-            pango_font_description_set_size(font, size);
-            pango_layout_set_font_description(text, font);
-            pango_layout_get_pixel_size(text, &w, &h);
-            if (w <= width || size <= smallest) break;
-            size -= half_point;
-        }
-        gtk_widget_modify_font(label, font);
-    }
+    const PangoFontDescription* own = gtk_widget_get_style(label)->font_desc;
+    const int size = fitting_text_size(label, gtk_label_get_text(GTK_LABEL(label)), nullptr, width);
+    if (size >= pango_font_description_get_size(own)) return;
+    PangoFontDescription* font = pango_font_description_copy(own);
+    pango_font_description_set_size(font, size);
+    gtk_widget_modify_font(label, font);
     pango_font_description_free(font);
-    g_object_unref(text);
+}
+
+int label_group(std::string_view name)
+{
+    for (const auto& row : layout::kLabelGroups)
+        if (row.name == name) return row.group;
+    return 0;
 }
 
 GtkWidget* menu_item(gtk::Form& form, const char* name, const char* caption)
@@ -108,6 +96,7 @@ void build_velkor_layout(gtk::Form& form)
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(programm), submenu);
     gtk_menu_shell_append(GTK_MENU_SHELL(bar), programm);
     gtk_menu_shell_append(GTK_MENU_SHELL(bar), menu_item(form, "MenuItem2", "&Info"));
+    gtk::choose_on_click(GTK_MENU_SHELL(bar));
     gtk_box_pack_start(form.frame_box(), bar, FALSE, FALSE, 0);
     form.add_control("MainMenu1", bar);
 
@@ -123,7 +112,7 @@ void build_velkor_layout(gtk::Form& form)
     for (const auto& row : kPictures) {
         GtkWidget* image = gtk::image_taking(load_picture(std::string(row.name).c_str()));
         gtk_fixed_put(fixed, image, row.left, row.top);
-        set_hint(image, row.hint);
+        gtk::set_hint(image, row.hint);
         form.add_control(std::string(row.name), image);
     }
     for (const auto& row : kLabels) {
@@ -152,7 +141,7 @@ void build_velkor_layout(gtk::Form& form)
         gtk_widget_set_size_request(button, row.width, kButtonHeight);
         fit_caption(gtk_bin_get_child(GTK_BIN(button)), row.width - 8);
         gtk_widget_set_sensitive(button, row.enabled);
-        set_hint(button, row.hint);
+        gtk::set_hint(button, row.hint);
         gtk_fixed_put(fixed, button, row.left, row.top);
         form.add_control(std::string(row.name), button);
     }
@@ -161,6 +150,18 @@ void build_velkor_layout(gtk::Form& form)
 }  // namespace
 
 void register_velkor_layout() { gtk::register_layout("TVelkorForm", build_velkor_layout); }
+
+void use_window_style()
+{
+    // The fixed layout was measured with a 9-point sans font; a larger
+    // desktop font would run labels into the fields beside them.
+    gtk_settings_set_string_property(gtk_settings_get_default(), "gtk-font-name", "Sans 9", "velkor");
+    // Buttons are 22 pixels high and their captions long; keep the padding small.
+    gtk_rc_parse_string(
+        "style \"velkor-button\" { GtkButton::inner-border = {2, 2, 0, 0} GtkButton::default-border = {0, 0, 0, 0}"
+        " GtkWidget::focus-padding = 0 }\n"
+        "widget_class \"*GtkButton\" style \"velkor-button\"\n");
+}
 
 TVelkorForm::TVelkorForm() : gtk::Form("TVelkorForm")
 {
@@ -172,22 +173,30 @@ TVelkorForm::TVelkorForm() : gtk::Form("TVelkorForm")
         auto w = std::make_unique<GtkDisplayField>(model.display[i], std::string(row.caption), kDisplayWidth,
                                                    kDisplayHeight);
         w->place(fixed, row.left, row.top, kDisplayLabelHeight, row.label_spacing);
-        set_hint(w->entry(), row.hint);
+        gtk::set_hint(w->entry(), row.hint);
         add_control(std::string(row.name), w->entry());
+        keep_entry_text_whole(w->entry());
         m_displays.push_back(std::move(w));
     }
     for (std::size_t i = 0; i < kEntryFields.size(); ++i) {
         const auto& row = kEntryFields[i];
         auto w = std::make_unique<GtkEntryField>(model.entry[i], row.width, kEntryHeight, row.colour);
         gtk_fixed_put(fixed, w->widget(), row.left, row.top);
-        set_hint(w->entry(), row.hint);
+        // The hint belongs to the whole field, arrows included.
+        gtk::set_hint(w->widget(), row.hint);
         add_control(std::string(row.name), w->entry());
+        // The text may come close to the frame: every pixel across counts
+        // in a field this narrow.
+        const GtkBorder inner{1, 1, 2, 2};
+        gtk_entry_set_inner_border(GTK_ENTRY(w->entry()), &inner);
+        keep_entry_text_whole(w->entry());
         m_entries.push_back(std::move(w));
     }
     m_chart = std::make_unique<ChartView>(model.f_Cs_ChartLineSeries, model.f_Cp_ChartLineSeries);
     gtk_widget_set_size_request(m_chart->widget(), kChart.width, kChart.height);
     gtk_fixed_put(fixed, m_chart->widget(), kChart.left, kChart.top);
     add_control(std::string(kChart.name), m_chart->widget());
+    fit_texts();
 
     // Tab order by the layout's numbers; display fields are never reached.
     std::vector<std::pair<int, GtkWidget*>> order;
@@ -224,17 +233,35 @@ TVelkorForm::TVelkorForm() : gtk::Form("TVelkorForm")
 
 TVelkorForm::~TVelkorForm() { destroy_window(); }
 
-void TVelkorForm::SetShowHint(bool on)
+// Every label's text whole and clear of its neighbours, in the font the
+// desktop gives us: plain labels grow to the right from their place, the
+// captions of the display fields and the version lines to the left from
+// their right edge.
+void TVelkorForm::fit_texts()
 {
-    auto apply = [on](GtkWidget* w) {
-        auto* hint = static_cast<const char*>(g_object_get_data(G_OBJECT(w), kHintKey));
-        if (hint) gtk_widget_set_tooltip_text(w, on ? hint : nullptr);
-    };
-    GList* children = gtk_container_get_children(GTK_CONTAINER(client()));
-    for (GList* l = children; l; l = l->next) apply(GTK_WIDGET(l->data));
-    g_list_free(children);
-    for (auto& e : m_entries) apply(e->entry());
+    using namespace layout;
+    using geometry::Anchor;
+    using geometry::Rect;
+    std::vector<LabelPlace> places;
+    for (const auto& row : kLabels)
+        places.push_back({control(row.name), Rect{row.left, row.top, row.width, kLabelHeight}, Anchor::Left,
+                          label_group(row.name)});
+    for (const auto& row : kTitleLabels) {
+        if (!row.width) continue;  // the title itself: sized by its text, with room to spare
+        places.push_back({control(row.name), Rect{row.left, row.top, row.width, row.height},
+                          row.right_aligned ? Anchor::Right : Anchor::Left, label_group(row.name)});
+    }
+    for (std::size_t i = 0; i < kDisplayFields.size(); ++i) {
+        const auto& row = kDisplayFields[i];
+        GtkWidget* caption = m_displays[i]->label();
+        gtk_misc_set_alignment(GTK_MISC(caption), 1.0f, 1.0f);
+        places.push_back({caption, Rect{row.label_left, row.label_top, row.label_width, kDisplayLabelHeight},
+                          Anchor::Right, 0});
+    }
+    fit_labels(client(), places);
 }
+
+void TVelkorForm::SetShowHint(bool on) { gtk::show_hints(client(), on); }
 
 // The five fields whose values the settings file keeps.
 SettingsFields TVelkorForm::settings_fields()
@@ -263,6 +290,7 @@ void TVelkorForm::FormClose(gtk::CloseAction&)
                                                 "Konfigurationsdatei konnte nicht geschrieben werden!");
         gtk_window_set_title(GTK_WINDOW(dlg), gtk::Application::instance().Title().c_str());
         gtk::name_control(dlg, "SettingsMessage");
+        gtk::centre_over(GTK_WINDOW(dlg), window());
         gtk_dialog_run(GTK_DIALOG(dlg));
         gtk_widget_destroy(dlg);
     }

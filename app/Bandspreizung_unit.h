@@ -42,6 +42,7 @@ protected:
 
 private:
     SettingsFields settings_fields();
+    void fit_texts();
 
     std::vector<std::unique_ptr<GtkEntryField>> m_entries;
     std::vector<std::unique_ptr<GtkDisplayField>> m_displays;
@@ -52,5 +53,9 @@ private:
 extern TVelkorForm* VelkorForm;
 
 void register_velkor_layout();
+
+// The font and button style that the fixed layout was made for; before
+// any window is created.
+void use_window_style();
 
 }  // namespace velkor

@@ -1,15 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/dial_scale.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <vector>
-#include <cstdio>
-#include <cstring>
-#include <stdexcept>
 
 
 #include "cli/variant.h"
@@ -69,6 +62,7 @@ dial::DialRequest dial_request(const VelkorFormModel& m, const DialOptions& o)
     rq.law.cv_max_pF = m.vorhandenerDrehkoMaxFloatSpinEdit.Value();
     rq.law.cr_pF = v.chosen_cr.Value();
     rq.law.cp_pF = v.chosen_cp.Value();
+    rq.law.stray_pF = o.stray_pF;
     if (const auto why = dial::why_no_dial(rq.law)) throw dial::DialRefused(what + ": " + *why);
     rq.diameter_mm = o.diameter_mm;
     rq.shaft_mm = o.shaft_mm;
@@ -84,8 +78,11 @@ draw::DialTexts dial_texts(const VelkorFormModel& m, const DialOptions& o, const
     t.title = "Velkor – Skala der " + std::to_string(v.number) + ". Variante";
     t.lines.push_back(std::string(v.arrangement) + ": Cr = " + v.chosen_cr.text() + " pF, Cp = " + v.chosen_cp.text() +
                       " pF");
-    t.lines.push_back("L = " + m.LFloatSpinEdit.text() + " µH, Drehko " + m.vorhandenerDrehkoMinFloatSpinEdit.text() +
-                      " – " + m.vorhandenerDrehkoMaxFloatSpinEdit.text() + " pF");
+    std::string circuit = "L = " + m.LFloatSpinEdit.text() + " µH, Drehko " +
+                          m.vorhandenerDrehkoMinFloatSpinEdit.text() + " – " +
+                          m.vorhandenerDrehkoMaxFloatSpinEdit.text() + " pF";
+    if (o.stray_pF != 0) circuit += ", Streukapazität " + format_fixed_even(o.stray_pF, 1) + " pF";
+    t.lines.push_back(circuit);
     t.lines.push_back("Skala " + mhz3(l.low_mhz) + " – " + mhz3(l.high_mhz) +
                       " MHz, 0° Drehko eingedreht (Cvmax), 180° ausgedreht (Cvmin)");
     // The wanted band, and where an edge could not be drawn, why.
@@ -152,39 +149,6 @@ std::optional<PixelSize> parse_pixel_size(const std::string& text)
 std::string chart_document(const VelkorFormModel& m, int width, int height, draw::ImageFormat format)
 {
     return draw::chart_image(m.f_Cs_ChartLineSeries, m.f_Cp_ChartLineSeries, width, height, format);
-}
-
-void write_file_replacing(const std::string& path, const std::string& content)
-{
-    const std::string tmp = path + ".tmp";
-    // Only a file this call created may be written or removed: an existing
-    // `path`.tmp (someone else's, or a link planted there) makes it fail.
-    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) throw std::runtime_error(tmp + " konnte nicht geschrieben werden: " + std::strerror(errno));
-    auto fail = [&](const std::string& where, int err) {
-        std::remove(tmp.c_str());
-        throw std::runtime_error(where + " konnte nicht geschrieben werden: " + std::strerror(err));
-    };
-    const char* p = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-        const ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : EIO;
-            close(fd);
-            fail(tmp, err);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (fsync(fd) != 0) {
-        const int err = errno;
-        close(fd);
-        fail(tmp, err);
-    }
-    if (close(fd) != 0) fail(tmp, errno);
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) fail(path, errno);
 }
 
 }  // namespace velkor::cli

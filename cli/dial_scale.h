@@ -29,6 +29,7 @@ struct DialOptions {
     int variant = 1;
     double diameter_mm = dial::kDefaultDiameterMm;
     double shaft_mm = dial::kDefaultShaftMm;
+    double stray_pF = 0;  // as the design and the check took it
 };
 
 // What the dial of a model after run_design shows. Throws dial::DialRefused
@@ -46,10 +47,5 @@ std::optional<PixelSize> parse_pixel_size(const std::string& text);
 
 // The window's chart with both curves, at width x height pixels.
 std::string chart_document(const VelkorFormModel& m, int width, int height, draw::ImageFormat format);
-
-// Writes `path`.tmp and renames it over `path`, so a reader never sees half a
-// file. An existing `path`.tmp is never followed, overwritten or removed.
-// Throws std::runtime_error with a one-line German message.
-void write_file_replacing(const std::string& path, const std::string& content);
 
 }  // namespace velkor::cli

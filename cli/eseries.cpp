@@ -54,6 +54,16 @@ std::string_view eseries_name(ESeries s)
     return "";
 }
 
+int eseries_tolerance_percent(ESeries s)
+{
+    switch (s) {
+    case ESeries::E6: return 20;
+    case ESeries::E12: return 10;
+    case ESeries::E24: return 5;
+    }
+    return 0;
+}
+
 std::span<const int> eseries_mantissas(ESeries s)
 {
     switch (s) {

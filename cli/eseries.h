@@ -21,6 +21,10 @@ enum class ESeries { E6, E12, E24 };
 std::optional<ESeries> parse_eseries(std::string_view name);
 std::string_view eseries_name(ESeries s);
 
+// The tolerance the series is made for, in percent either way: E6 20,
+// E12 10, E24 5.
+int eseries_tolerance_percent(ESeries s);
+
 // The mantissas of one decade in tenths: E12 gives 10, 12, 15, ... 82.
 std::span<const int> eseries_mantissas(ESeries s);
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Standard values for a finished design: for each variant the E-series
-// neighbours of the computed Cr and Cp, and for every pair of them the band
-// that the window's check calculation gives when the pair is typed into that
-// variant's chosen-value fields. Printing is text or JSON; the command line
-// is left to the program's main.
+// Standard values for a finished design: for each variant first a
+// recommendation a builder can solder (cli/recommendation.h: Cr, a fixed Cp
+// and a trimmer that cover the band at the series' tolerance), then the
+// E-series neighbours of the computed Cr and Cp, and for every pair of them
+// the band that the window's check calculation gives when the pair is typed
+// into that variant's chosen-value fields (nominal values). Printing is text
+// or JSON; the command line is left to the program's main.
 //
 // Order, best first: pairs that cover the wanted band come before pairs that
 // do not; among covering pairs the one with the least excess (band beyond
@@ -18,6 +20,7 @@
 
 #include "core/form/velkor_form_model.h"
 #include "cli/eseries.h"
+#include "cli/recommendation.h"
 
 namespace velkor::cli {
 
@@ -36,19 +39,25 @@ struct StandardVariant {
     int variant = 1;
     double cr = 0, cp = 0;  // the computed results as the window shows them
     std::string problem;    // non-empty: the variant was skipped, and why
+    std::optional<Recommendation> recommendation;  // empty: none serves (or skipped)
     Neighbours cr_near, cp_near;
     std::vector<StandardPair> pairs;  // best first
 };
 
 struct StandardValueReport {
     ESeries series = ESeries::E12;
+    double cs = 0;  // stray capacitance in every band, pF
     double want_low = 0, want_high = 0;  // MHz
     std::array<StandardVariant, 2> variants;
 };
 
-// Runs on a model after run_design. It leaves the chosen-value fields and
-// the band fields of the last pair tried behind.
-StandardValueReport standard_values(VelkorFormModel& m, ESeries series);
+// Runs on a model after run_design, with the stray capacitance that run_design
+// used (0: the window's check). It leaves the chosen-value fields and the
+// band fields of the last pair tried behind.
+StandardValueReport standard_values(VelkorFormModel& m, ESeries series, double cs);
+
+// The choice rule in a builder's words, for --help.
+extern const char* const kRecommendationRule;
 
 std::string standard_values_text(const StandardValueReport& r);
 std::string standard_values_json(const StandardValueReport& r);

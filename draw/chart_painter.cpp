@@ -44,7 +44,8 @@ TextSize ChartPainter::measure(const std::string& text)
     int w = 0;
     int h = 0;
     pango_layout_get_pixel_size(m_text, &w, &h);
-    return TextSize{static_cast<double>(w), static_cast<double>(h)};
+    // Without usable fonts pango may hand back garbage.
+    return usable_text_size(TextSize{static_cast<double>(w), static_cast<double>(h)});
 }
 
 ChartLayout ChartPainter::layout(int width, int height, const Viewport& view)
@@ -110,10 +111,12 @@ void ChartPainter::paint(const ChartLayout& l, std::span<const Curve> curves)
     set_colour(cr, chart_colour::clBlack);
     pango_cairo_update_layout(cr, m_text);
     for (const AxisMark& m : l.x_marks) {
-        draw_text(m.text, m.pixel - m.size.width / 2, p.bottom + M::tick_length + M::label_gap);
+        if (m.labelled) draw_text(m.text, m.pixel - m.size.width / 2, p.bottom + M::tick_length + M::label_gap);
     }
     for (const AxisMark& m : l.y_marks) {
-        draw_text(m.text, p.left - M::tick_length - M::label_gap - m.size.width, m.pixel - m.size.height / 2);
+        if (m.labelled) {
+            draw_text(m.text, p.left - M::tick_length - M::label_gap - m.size.width, m.pixel - m.size.height / 2);
+        }
     }
     draw_text(kHorizontalAxisTitle, l.x_title_x - l.x_title_size.width / 2,
               l.x_title_y - l.x_title_size.height / 2);

@@ -80,7 +80,7 @@ install(FILES ${velkor_pkg_bin}/velkor.1.gz ${velkor_pkg_bin}/velkor-calc.1.gz
 
 add_custom_target(velkor_packaging_files ALL DEPENDS ${velkor_icon_pngs} ${velkor_gz})
 
-# Documents. The metainfo's screenshot points at the installed copy.
+# Documents.
 set(velkor_docdir ${CMAKE_INSTALL_DATADIR}/doc/velkor)
 install(FILES ${velkor_pkg_src}/copyright ${velkor_pkg_bin}/changelog.gz
         DESTINATION ${velkor_docdir})

@@ -94,7 +94,10 @@ gboolean ChartView::on_release(GtkWidget*, GdkEventButton* ev, gpointer self)
     v->m_drag_y1 = ev->y;
     switch (classify_drag(v->m_drag_x0, v->m_drag_y0, v->m_drag_x1, v->m_drag_y1)) {
     case DragAction::Zoom:
-        v->m_zoom = zoom_viewport(v->m_layout, v->m_drag_x0, v->m_drag_y0, v->m_drag_x1, v->m_drag_y1);
+        // Past the finest view the marks can show, the view stays.
+        if (auto z = zoom_viewport(v->m_layout, v->m_drag_x0, v->m_drag_y0, v->m_drag_x1, v->m_drag_y1)) {
+            v->m_zoom = *z;
+        }
         break;
     case DragAction::Restore:
         v->m_zoom.reset();

@@ -8,7 +8,8 @@
 // Zoom: dragging with the left button to the right and downwards zooms into
 // the dragged rectangle, shown as a rubber band while dragging; dragging to
 // the left or upwards returns to the automatic ranges. The zoom stays until
-// the user changes it, also across recalculations.
+// the user changes it, also across recalculations. A rectangle narrower
+// than the marks can tell apart keeps the current view.
 #pragma once
 
 #include "core/chart/layout.h"

@@ -26,13 +26,18 @@ GtkDisplayField::GtkDisplayField(DisplayField& model, const std::string& caption
         gtk_editable_select_region(GTK_EDITABLE(m_entry), 0, -1);
         return FALSE;
     }, true);
-    // The click that gave the focus would place the caret; keep all selected.
-    connect<gboolean(GtkWidget*, GdkEventButton*)>(m_entry, "button-release-event",
-                                                   [this](GtkWidget*, GdkEventButton*) {
-                                                       if (m_model.focused())
-                                                           gtk_editable_select_region(GTK_EDITABLE(m_entry), 0, -1);
-                                                       return FALSE;
-                                                   }, true);
+    // The click that gives the focus must not place the caret: GTK's entry
+    // takes the focus and then puts the caret where the click was, which
+    // undoes the selection made on focus-in. So that first press only gives
+    // the focus; once focused, clicks place the caret and select as usual.
+    connect<gboolean(GtkWidget*, GdkEventButton*)>(m_entry, "button-press-event",
+                                                   [](GtkWidget* w, GdkEventButton* ev) -> gboolean {
+                                                       if (ev->button != 1 || ev->type != GDK_BUTTON_PRESS ||
+                                                           gtk_widget_has_focus(w))
+                                                           return FALSE;
+                                                       gtk_widget_grab_focus(w);
+                                                       return TRUE;
+                                                   });
     connect<gboolean(GtkWidget*, GdkEventFocus*)>(m_entry, "focus-out-event", [this](GtkWidget*, GdkEventFocus*) {
         m_model.FocusOut();
         return FALSE;

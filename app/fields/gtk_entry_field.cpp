@@ -24,16 +24,22 @@ GtkEntryField::GtkEntryField(EntryField& model, int width, int height, std::uint
 {
     m_box = gtk_hbox_new(FALSE, 0);
     m_entry = gtk_entry_new();
-    m_arrows = gtk_drawing_area_new();
+    m_spin = std::make_unique<SpinArrows>(kArrowWidth, height,
+                                          SpinArrows::Actions{
+                                              [this] { return m_model.Enabled(); },
+                                              [this] {
+                                                  if (!gtk_widget_has_focus(m_entry)) gtk_widget_grab_focus(m_entry);
+                                              },
+                                              [this](int direction) { m_model.Step(direction); },
+                                          });
+    m_arrows = m_spin->widget();
     gtk_widget_set_size_request(m_box, width, height);
     gtk_widget_set_size_request(m_entry, width - kArrowWidth, height);
-    gtk_widget_set_size_request(m_arrows, kArrowWidth, height);
     gtk_entry_set_width_chars(GTK_ENTRY(m_entry), 1);
     gtk_box_pack_start(GTK_BOX(m_box), m_entry, TRUE, TRUE, 0);
     gtk_box_pack_start(GTK_BOX(m_box), m_arrows, FALSE, FALSE, 0);
     GdkColor bg = gtk::colour(colour);
     gtk_widget_modify_base(m_entry, GTK_STATE_NORMAL, &bg);
-    gtk_widget_add_events(m_arrows, GDK_BUTTON_PRESS_MASK);
 
     using namespace gtk;
     connect<void(GtkEditable*, gchar*, gint, gint*)>(
@@ -63,30 +69,10 @@ GtkEntryField::GtkEntryField(EntryField& model, int width, int height, std::uint
         m_model.Commit();
         return FALSE;
     });
-    connect<gboolean(GtkWidget*, GdkEventExpose*)>(m_arrows, "expose-event", [this](GtkWidget* w, GdkEventExpose*) {
-        GtkAllocation a;
-        gtk_widget_get_allocation(w, &a);
-        GtkStateType st = gtk_widget_is_sensitive(w) ? GTK_STATE_NORMAL : GTK_STATE_INSENSITIVE;
-        GtkStyle* style = gtk_widget_get_style(w);
-        GdkWindow* win = gtk_widget_get_window(w);
-        int half = a.height / 2;
-        gtk_paint_box(style, win, st, GTK_SHADOW_OUT, nullptr, w, "spinbutton_up", 0, 0, a.width, half);
-        gtk_paint_box(style, win, st, GTK_SHADOW_OUT, nullptr, w, "spinbutton_down", 0, half, a.width,
-                      a.height - half);
-        gtk_paint_arrow(style, win, st, GTK_SHADOW_OUT, nullptr, w, "spinbutton", GTK_ARROW_UP, TRUE, 4, 3,
-                        a.width - 8, half - 5);
-        gtk_paint_arrow(style, win, st, GTK_SHADOW_OUT, nullptr, w, "spinbutton", GTK_ARROW_DOWN, TRUE, 4, half + 2,
-                        a.width - 8, a.height - half - 5);
-        return TRUE;
-    });
-    connect<gboolean(GtkWidget*, GdkEventButton*)>(m_arrows, "button-press-event",
-                                                   [this](GtkWidget* w, GdkEventButton* ev) {
-                                                       if (ev->button != 1 || ev->type != GDK_BUTTON_PRESS) return TRUE;
-                                                       GtkAllocation a;
-                                                       gtk_widget_get_allocation(w, &a);
-                                                       m_model.Step(ev->y < a.height / 2.0 ? +1 : -1);
-                                                       return TRUE;
-                                                   });
+    // The wheel over the text steps the field as over its arrows.
+    gtk_widget_add_events(m_entry, GDK_SCROLL_MASK);
+    connect<gboolean(GtkWidget*, GdkEventScroll*)>(m_entry, "scroll-event",
+                                                   [this](GtkWidget*, GdkEventScroll* ev) { return m_spin->scroll(ev); });
 
     m_model.on_text_changed = [this] { sync_from_model(-1); };
     m_model.on_enabled_changed = [this] { gtk_widget_set_sensitive(m_box, m_model.Enabled()); };

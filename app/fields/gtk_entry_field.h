@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The entry field on screen: a GtkEntry with a pair of arrows beside it,
 // showing an EntryField model. Every route by which the user changes the
-// text (typed key, paste, delete, Enter, focus-out, arrow click, Up/Down)
-// ends in one model method; the widget then shows what the model holds.
+// text (typed key, paste, delete, Enter, focus-out, arrow click or hold,
+// wheel, Up/Down) ends in one model method; the widget then shows what the
+// model holds.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "app/fields/spin_arrows.h"
 #include "core/fields/entry_field.h"
 #include "app/toolkit/glue.h"
 
@@ -35,6 +38,7 @@ private:
     GtkWidget* m_box;
     GtkWidget* m_entry;
     GtkWidget* m_arrows;
+    std::unique_ptr<SpinArrows> m_spin;
     bool m_reformat = false;  // we are writing the entry's text ourselves
 };
 

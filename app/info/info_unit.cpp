@@ -43,7 +43,7 @@ void build_info_layout(gtk::Form& form)
     gtk_window_set_title(win, " Info");
     gtk_window_set_type_hint(win, GDK_WINDOW_TYPE_HINT_UTILITY);
     gtk_window_set_resizable(win, FALSE);
-    gtk_window_set_position(win, GTK_WIN_POS_CENTER_ON_PARENT);
+    form.SetPosition(gtk::Position::poMainFormCenter);
     gtk_widget_set_size_request(GTK_WIDGET(form.client()), kClientWidth, kClientHeight);
     GdkColor cream = gtk::colour(gtk::clCream);
     gtk_widget_modify_bg(GTK_WIDGET(win), GTK_STATE_NORMAL, &cream);

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "app/text_fit.h"
+#include "app/toolkit/window_frame.h"
 #include "core/calc/extended.h"
 
 namespace velkor::gtk {
@@ -94,6 +96,21 @@ void Form::add_control(std::string name, GtkWidget* w)
 
 void Form::Show()
 {
+    if (!m_placed && !gtk_widget_get_visible(m_window)) {
+        m_placed = true;
+        switch (m_position) {
+        case Position::poDesigned:
+            break;
+        case Position::poScreenCenter:
+            centre_on_screen(window());
+            break;
+        case Position::poMainFormCenter: {
+            Form* main = Application::instance().MainForm();
+            centre_over(window(), main && main != this ? main->window() : nullptr);
+            break;
+        }
+        }
+    }
     gtk_widget_show(m_window);
     gtk_window_present(window());
 }
@@ -134,14 +151,14 @@ void Application::Initialize(int& argc, char**& argv)
 {
     m_title = program_title(argc > 0 ? argv[0] : nullptr);
     gtk_init(&argc, &argv);
+    guard_text_sizes();
     fix_floating_point_environment();
 }
 
 void Application::Run()
 {
     if (m_main_form && !m_terminated) {
-        gtk_window_set_position(m_main_form->window(), GTK_WIN_POS_CENTER);
-        m_main_form->Show();
+        ShowMainForm();
         m_running = true;
         while (!m_terminated) gtk_main_iteration_do(TRUE);
         m_running = false;
@@ -152,6 +169,13 @@ void Application::Run()
     }
     m_forms.clear();
     m_main_form = nullptr;
+}
+
+void Application::ShowMainForm()
+{
+    if (!m_main_form) return;
+    m_main_form->SetPosition(Position::poScreenCenter);
+    m_main_form->Show();
 }
 
 void Application::Terminate() { m_terminated = true; }
@@ -177,7 +201,7 @@ void Application::ShowException(const std::string& message)
         gtk_dialog_add_buttons(GTK_DIALOG(dlg), GTK_STOCK_OK, GTK_RESPONSE_OK, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL,
                                nullptr);
         gtk_dialog_set_default_response(GTK_DIALOG(dlg), GTK_RESPONSE_OK);
-        gtk_window_set_position(GTK_WINDOW(dlg), parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
+        centre_over(GTK_WINDOW(dlg), parent);
         name_control(dlg, "ErrorReport");
         ok = gtk_dialog_run(GTK_DIALOG(dlg)) != GTK_RESPONSE_CANCEL;
         gtk_widget_destroy(dlg);

@@ -18,6 +18,11 @@ namespace velkor::gtk {
 
 enum class CloseAction { caNone, caHide, caFree, caMinimize };
 
+// Where a form goes when it is first shown: where the window manager puts
+// it, centred on the screen, or centred over the main form; centred always
+// by the window's frame.
+enum class Position { poDesigned, poScreenCenter, poMainFormCenter };
+
 class Form;
 
 // A stored layout builds a form's widgets into it.
@@ -47,8 +52,10 @@ public:
     void add_control(std::string name, GtkWidget* w);
 
     // Non-modal show: visible, raised and activated; if already visible,
-    // only raised and activated.
+    // only raised and activated. The first show places the form by its
+    // Position; later ones leave it where it was.
     void Show();
+    void SetPosition(Position p) { m_position = p; }
     // The kit's close: close query, preset action, OnClose, carry it out.
     void Close();
     bool Visible() const;
@@ -68,6 +75,8 @@ private:
     GtkWidget* m_box;
     GtkWidget* m_client;
     std::map<std::string, GtkWidget*, std::less<>> m_controls;
+    Position m_position = Position::poDesigned;
+    bool m_placed = false;
 };
 
 class Application {
@@ -104,6 +113,8 @@ public:
     // Shows the main form centred and dispatches events until terminated;
     // then destroys every form (their close handlers do not run).
     void Run();
+    // The first part of Run: the main form shown, centred on the screen.
+    void ShowMainForm();
     void Terminate();
     bool Terminated() const { return m_terminated; }
 

@@ -2,6 +2,7 @@
 #include "core/chart/layout.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -18,6 +19,8 @@ constexpr double kVerticalMaxLength = 50;
 
 // Beyond this a range's width would overflow; no field gets near it.
 constexpr double kLargestShown = 1e300;
+// Narrower ranges would divide by a subnormal (or by zero).
+constexpr double kNarrowestShown = std::numeric_limits<double>::min();
 
 bool finite_point(const ChartPoint& p)
 {
@@ -27,9 +30,20 @@ bool finite_point(const ChartPoint& p)
 // 10^e as the double nearest to it: exact up to 1e22, and dividing by an
 // exact power gives the decimal fraction correctly rounded (0.1, not
 // 0.1 * 1.0000000000000002).
+// Looked up: the mark search asks for thousands of powers per layout of a
+// wide range. Beyond the table 10^e is 0 or infinity anyway.
 double pow10(int e)
 {
-    return std::pow(10.0, e);
+    constexpr int lowest = -340;
+    constexpr int highest = 320;
+    static const std::array<double, highest - lowest + 1> table = [] {
+        std::array<double, highest - lowest + 1> t{};
+        for (int i = lowest; i <= highest; ++i) t[static_cast<std::size_t>(i - lowest)] = std::pow(10.0, i);
+        return t;
+    }();
+    if (e < lowest) return 0;
+    if (e > highest) return std::numeric_limits<double>::infinity();
+    return table[static_cast<std::size_t>(e - lowest)];
 }
 
 // v rounded to a multiple of 10^e.
@@ -85,7 +99,7 @@ DataRange usable_range(DataRange r)
     r.min = std::clamp(r.min, -kLargestShown, kLargestShown);
     r.max = std::clamp(r.max, -kLargestShown, kLargestShown);
     if (r.max < r.min) std::swap(r.min, r.max);
-    if (r.max > r.min) return r;
+    if (r.max - r.min >= kNarrowestShown) return r;
     const double v = r.min;
     double half = std::fabs(v) * 0.01;
     if (half == 0 || v - half == v || v + half == v) half = 1;
@@ -106,29 +120,53 @@ std::string mark_text(double value)
     return std::string(buf, res.ptr);
 }
 
+namespace {
+
+// Both ends finite and the width a normal double: anything else cannot be
+// divided into marks.
+bool markable(DataRange r, double length_px)
+{
+    const double span = r.max - r.min;
+    return length_px > 0 && std::isfinite(r.min) && std::isfinite(r.max) && span >= kNarrowestShown &&
+           std::isfinite(span);
+}
+
+// A value equal to the last one is the same mark again: beyond 2^53 the
+// step count rounds, and neighbouring counts give one value.
+void add_mark(std::vector<double>& marks, double v)
+{
+    if (marks.empty() || v > marks.back()) marks.push_back(v);
+}
+
+}  // namespace
+
 std::vector<double> horizontal_mark_values(DataRange r, double length_px)
 {
     std::vector<double> marks;
-    if (!(length_px > 0) || !(r.max > r.min) || !std::isfinite(r.max - r.min)) return marks;
+    if (!markable(r, length_px)) return marks;
 
-    int n = kHorizontalCount;
-    const double interval_px = length_px / n;
+    double intervals = kHorizontalCount;
+    const double interval_px = length_px / intervals;
     if (interval_px > kHorizontalMaxLength) {
-        n = static_cast<int>(std::ceil(length_px / kHorizontalMaxLength));
+        intervals = std::ceil(length_px / kHorizontalMaxLength);
     } else if (interval_px < kHorizontalMinLength) {
-        n = std::max(1, static_cast<int>(std::floor(length_px / kHorizontalMinLength)));
+        intervals = std::max(1.0, std::floor(length_px / kHorizontalMinLength));
     }
+    const int n = static_cast<int>(std::min(intervals, static_cast<double>(kMaxMarks)));
 
     const double span = r.max - r.min;
     const double step = span / n;
-    const double px_per_unit = length_px / span;
-    const double tolerance = kHorizontalTolerance / px_per_unit;  // in data units
-    // Start where rounding moves a mark by at most half a pixel.
-    const int first_power = static_cast<int>(std::floor(std::log10(span / length_px)));
+    const double tolerance = kHorizontalTolerance * (span / length_px);  // in data units
+    // Start where rounding moves a mark by at most half a pixel. A pixel
+    // worth less than the smallest double (an absurd length) has no
+    // logarithm; clamped, the search just ends at once.
+    const double finest = std::floor(std::log10(span / length_px));
+    const int first_power = static_cast<int>(std::clamp(finest, -330.0, 310.0));
 
     marks.reserve(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i <= n; ++i) {
-        const double exact = r.min + i * step;
+        // Never past the end: next to the largest double that is infinity.
+        const double exact = std::min(r.min + i * step, r.max);
         double shown = exact;
         // Rounding to 10^(e+1) never lands closer than rounding to 10^e, so
         // the first miss ends the search.
@@ -146,10 +184,13 @@ std::vector<double> horizontal_mark_values(DataRange r, double length_px)
 std::vector<double> vertical_mark_values(DataRange r, double length_px)
 {
     std::vector<double> marks;
-    if (!(length_px > 0) || !(r.max > r.min) || !std::isfinite(r.max - r.min)) return marks;
+    if (!markable(r, length_px)) return marks;
 
     const double units_per_px = (r.max - r.min) / length_px;
     const double largest = kVerticalMaxLength * units_per_px;  // largest step allowed
+    // A step below the normal doubles or beyond them (an absurd length)
+    // would be no step.
+    if (!(largest >= kNarrowestShown) || !std::isfinite(largest)) return marks;
     int e = static_cast<int>(std::floor(std::log10(largest)));
     // log10 may be off by one next to a power of ten.
     if (pow10(e) > largest) --e;
@@ -165,10 +206,13 @@ std::vector<double> vertical_mark_values(DataRange r, double length_px)
     const double slack = 1e-6 * units_per_px;  // a mark on the very edge stays
     const double k_first = std::floor(r.min / step) - 1;
     const double k_last = std::ceil(r.max / step) + 1;
-    if (!(k_last - k_first < 100000)) return marks;
-    for (double k = k_first; k <= k_last; k += 1) {
-        const double v = decimal_multiple(k, mantissa, e);
-        if (v >= r.min - slack && v <= r.max + slack) marks.push_back(v);
+    // Two more than the marks inside; none when that cannot be counted.
+    if (!(k_last - k_first <= kMaxMarks + 2)) return marks;
+    const int count = static_cast<int>(k_last - k_first);
+    for (int i = 0; i <= count; ++i) {
+        const double v = decimal_multiple(k_first + static_cast<double>(i), mantissa, e);
+        // Next to the largest double the slack may reach infinity.
+        if (std::isfinite(v) && v >= r.min - slack && v <= r.max + slack) add_mark(marks, v);
     }
     return marks;
 }
@@ -195,9 +239,41 @@ double ChartLayout::px_to_y(double py) const
     return view.y.min + (plot.bottom - py) / plot.height() * (view.y.max - view.y.min);
 }
 
-ChartLayout make_layout(int width, int height, const Viewport& view, const MeasureText& measure)
+TextSize usable_text_size(TextSize s)
+{
+    const auto usable = [](double v) { return v >= 0 && v <= kLargestText ? v : 0.0; };
+    return TextSize{usable(s.width), usable(s.height)};
+}
+
+namespace {
+
+// Leaves out each label that would come closer than label_space to the
+// last label kept before it along its axis, or would repeat its text.
+// Measured along the axis: x grows to the right, the vertical axis'
+// values grow upwards, so there the position is the negated pixel.
+void leave_out_crowded_labels(std::vector<AxisMark>& marks, bool vertical)
+{
+    const AxisMark* kept = nullptr;
+    double kept_end = 0;
+    for (AxisMark& m : marks) {
+        const double pos = vertical ? -m.pixel : m.pixel;
+        const double half = (vertical ? m.size.height : m.size.width) / 2;
+        m.labelled = !kept || (pos - half >= kept_end + LayoutMetrics::label_space && m.text != kept->text);
+        if (m.labelled) {
+            kept = &m;
+            kept_end = pos + half;
+        }
+    }
+}
+
+}  // namespace
+
+ChartLayout make_layout(int width, int height, const Viewport& view, const MeasureText& measure_text)
 {
     using M = LayoutMetrics;
+    const auto measure = [&measure_text](const std::string& text) { return usable_text_size(measure_text(text)); };
+    width = std::clamp(width, 0, kLargestWidget);
+    height = std::clamp(height, 0, kLargestWidget);
     ChartLayout l;
     l.width = width;
     l.height = height;
@@ -214,12 +290,15 @@ ChartLayout make_layout(int width, int height, const Viewport& view, const Measu
     l.plot.bottom = std::max(l.plot.bottom, l.plot.top);
 
     for (double v : vertical_mark_values(l.view.y, l.plot.height())) {
-        AxisMark m{v, 0, mark_text(v), {}};
+        AxisMark m{v, l.y_to_px(v), mark_text(v), {}};
         m.size = measure(m.text);
         l.y_marks.push_back(std::move(m));
     }
+    leave_out_crowded_labels(l.y_marks, true);
     double widest = 0;
-    for (const AxisMark& m : l.y_marks) widest = std::max(widest, m.size.width);
+    for (const AxisMark& m : l.y_marks) {
+        if (m.labelled) widest = std::max(widest, m.size.width);
+    }
     l.plot.left = std::ceil(M::margin + l.y_title_size.height + M::title_gap + widest + M::label_gap +
                             M::tick_length);
 
@@ -242,7 +321,7 @@ ChartLayout make_layout(int width, int height, const Viewport& view, const Measu
     }
 
     for (AxisMark& m : l.x_marks) m.pixel = l.x_to_px(m.value);
-    for (AxisMark& m : l.y_marks) m.pixel = l.y_to_px(m.value);
+    leave_out_crowded_labels(l.x_marks, false);
 
     l.x_title_x = (l.plot.left + l.plot.right) / 2;
     l.x_title_y = height - M::margin - l.x_title_size.height / 2;
@@ -303,11 +382,30 @@ DragAction classify_drag(double x0, double y0, double x1, double y1)
     return DragAction::None;
 }
 
-Viewport zoom_viewport(const ChartLayout& layout, double x0, double y0, double x1, double y1)
+namespace {
+
+// Whether a zoomed range can be shown as it is, with marks a reader can
+// tell apart by their texts.
+bool told_apart(DataRange r, const std::vector<double>& marks)
+{
+    if (!(usable_range(r) == r) || mark_text(r.min) == mark_text(r.max)) return false;
+    for (std::size_t i = 1; i < marks.size(); ++i) {
+        if (mark_text(marks[i]) == mark_text(marks[i - 1])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<Viewport> zoom_viewport(const ChartLayout& layout, double x0, double y0, double x1, double y1)
 {
     Viewport v;
     v.x = {layout.px_to_x(std::min(x0, x1)), layout.px_to_x(std::max(x0, x1))};
     v.y = {layout.px_to_y(std::max(y0, y1)), layout.px_to_y(std::min(y0, y1))};
+    if (!told_apart(v.x, horizontal_mark_values(v.x, layout.plot.width())) ||
+        !told_apart(v.y, vertical_mark_values(v.y, layout.plot.height()))) {
+        return std::nullopt;
+    }
     return v;
 }
 

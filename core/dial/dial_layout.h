@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dial/tuning_law.h"
+#include "core/dial/dial_law.h"
 
 namespace velkor::dial {
 

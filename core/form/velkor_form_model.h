@@ -64,8 +64,8 @@ public:
 
     DesignState design;
 
-
-private:
+    // The controls as the calculations see them; velkor-calc runs its own
+    // calculation with a stray capacitance on them.
     BandSpreadControls controls();
 };
 

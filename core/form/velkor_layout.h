@@ -113,6 +113,18 @@ inline constexpr std::array<LabelRow, 26> kLabels{{
 }};
 inline constexpr int kLabelHeight = 18;
 
+// Labels read together (the two band limits, the two capacitor limits, the
+// two lines of a heading, the two variants, version and platform) share
+// one font size where one of them must be made smaller to fit.
+struct LabelGroupRow {
+    std::string_view name;
+    int group;
+};
+inline constexpr std::array<LabelGroupRow, 10> kLabelGroups{{
+    {"Label9", 1}, {"Label10", 1}, {"Label3", 2}, {"Label13", 2}, {"Label1", 3},
+    {"Label2", 3}, {"Label21", 4}, {"Label22", 4}, {"Label25", 5}, {"Label26", 5},
+}};
+
 struct ButtonRow {
     std::string_view name;
     int left, top, width;

@@ -6,11 +6,72 @@
 #include "tests/core/chart/curves.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+// Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
 
 namespace velkor {
 namespace {
+
+long resident_bytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Ends the test program with a message when the chart stops answering
+// within `limit`, or its memory grows by more than a GiB: a paint handler
+// that never returns would otherwise hold the test run for good.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : m_thread([this, limit] {
+              const long start = resident_bytes();
+              const auto end = std::chrono::steady_clock::now() + limit;
+              std::unique_lock lock(m_mutex);
+              while (!m_done) {
+                  if (std::chrono::steady_clock::now() > end || resident_bytes() - start > (1L << 30)) {
+                      std::fputs("the chart stopped answering (endless paint or runaway memory)\n", stderr);
+                      std::_Exit(1);
+                  }
+                  m_wake.wait_for(lock, std::chrono::milliseconds(50));
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::thread m_thread;
+};
 
 class ChartViewTest : public ::testing::Test {
 protected:
@@ -93,11 +154,45 @@ protected:
         return found;
     }
 
+    // A drag with the real pointer through the X server, in widget
+    // coordinates; returns once the chart has handled the release and
+    // painted after it.
+    bool real_drag(int x0, int y0, int x1, int y1)
+    {
+        GtkWidget* w = view->widget();
+        int ox = 0;
+        int oy = 0;
+        gdk_window_get_origin(w->window, &ox, &oy);
+        Display* d = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+        const unsigned releases_before = releases;
+        XTestFakeMotionEvent(d, -1, ox + x0, oy + y0, 0);
+        XTestFakeButtonEvent(d, 1, True, 0);
+        XTestFakeMotionEvent(d, -1, ox + (x0 + x1) / 2, oy + (y0 + y1) / 2, 0);
+        XTestFakeMotionEvent(d, -1, ox + x1, oy + y1, 0);
+        XTestFakeButtonEvent(d, 1, False, 0);
+        XSync(d, False);
+        return settle([&] { return releases > releases_before && exposes > exposes_at_release; }, 20000);
+    }
+
+    // Counts the events the chart has finished handling.
+    static void event_after(GtkWidget*, GdkEvent* event, gpointer self)
+    {
+        auto* t = static_cast<ChartViewTest*>(self);
+        if (event->type == GDK_EXPOSE) ++t->exposes;
+        if (event->type == GDK_BUTTON_RELEASE) {
+            ++t->releases;
+            t->exposes_at_release = t->exposes;
+        }
+    }
+
     LineSeries cs;
     LineSeries cp;
     std::unique_ptr<ChartView> view;
     GtkWidget* window = nullptr;
     bool mapped = false;
+    unsigned exposes = 0;
+    unsigned releases = 0;
+    unsigned exposes_at_release = 0;
 };
 
 TEST_F(ChartViewTest, SeriesChangesRepaintFromTheEventLoopOnly)
@@ -147,6 +242,44 @@ TEST_F(ChartViewTest, DragZoomsInAndBackOutAndSurvivesRecalculation)
     drag(200, 200, 150, 120);
     EXPECT_FALSE(view->zoom().has_value());
     ASSERT_TRUE(settle([this] { return view->last_layout().view.x.max == testing::kCsFirstX; }));
+}
+
+// Small rectangles dragged again and again into the middle of the chart
+// once narrowed the view to a single ulp, where the paint handler never
+// returned. The zoom now stops where the marks could no longer be told
+// apart, and the window keeps answering.
+TEST_F(ChartViewTest, RepeatedSmallDragsKeepTheWindowAnswering)
+{
+    testing::fill_worked_example(cs, cp);
+    ASSERT_TRUE(settle([this] { return view->last_layout().view.x.max == testing::kCsFirstX; }));
+    g_signal_connect(view->widget(), "event-after", G_CALLBACK(&ChartViewTest::event_after), this);
+    const Watchdog watchdog(std::chrono::seconds(30));
+
+    int zooms = 0;
+    std::optional<Viewport> before;
+    for (int drag = 0; drag < 15; ++drag) {
+        const PlotRect p = view->last_layout().plot;
+        const int cx = static_cast<int>((p.left + p.right) / 2);
+        const int cy = static_cast<int>((p.top + p.bottom) / 2);
+        ASSERT_TRUE(real_drag(cx - 4, cy - 4, cx + 4, cy + 4)) << "drag " << drag << " was not answered";
+        ASSERT_TRUE(view->zoom().has_value());
+        zooms += view->zoom() != before;
+        before = view->zoom();
+        EXPECT_EQ(view->last_layout().view, *view->zoom());
+    }
+    EXPECT_GE(zooms, 3);
+    EXPECT_LT(zooms, 15);  // the last drags kept the view
+    for (const std::vector<AxisMark>* marks : {&view->last_layout().x_marks, &view->last_layout().y_marks}) {
+        ASSERT_GE(marks->size(), 2u);
+        for (std::size_t i = 1; i < marks->size(); ++i) EXPECT_NE((*marks)[i].text, (*marks)[i - 1].text);
+    }
+
+    // A drag to the upper left still restores the automatic ranges.
+    const PlotRect p = view->last_layout().plot;
+    ASSERT_TRUE(real_drag(static_cast<int>(p.right) - 10, static_cast<int>(p.bottom) - 10,
+                          static_cast<int>(p.left) + 10, static_cast<int>(p.top) + 10));
+    EXPECT_FALSE(view->zoom().has_value());
+    EXPECT_EQ(view->last_layout().view.x.max, testing::kCsFirstX);
 }
 
 TEST_F(ChartViewTest, ReleasesTheSeriesWhenDestroyed)

@@ -6,8 +6,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/Bandspreizung_unit.h"
 #include "app/info/info_unit.h"
@@ -92,8 +97,28 @@ void type(std::string_view text)
     }
 }
 
+// Pointer events that GTK has dispatched: as with keys, a fixed pause after
+// a fake click is not enough, since the window manager holds each press on
+// our window (click to focus) and passes it on only when it gets round to it.
+unsigned dispatched_releases = 0, dispatched_scrolls = 0;
+
+void count_pointer_events(GdkEvent* event, gpointer)
+{
+    gtk_main_do_event(event);
+    if (event->type == GDK_BUTTON_RELEASE) ++dispatched_releases;
+    if (event->type == GDK_SCROLL) ++dispatched_scrolls;
+}
+
+void count_pointer_events_from_now()
+{
+    static const bool installed = (gdk_event_handler_set(count_pointer_events, nullptr, nullptr), true);
+    (void)installed;
+}
+
 void click_at(GtkWidget* w, double fx = 0.5, double fy = 0.5)
 {
+    count_pointer_events_from_now();
+    const unsigned before = dispatched_releases;
     GtkWidget* top = gtk_widget_get_toplevel(w);
     int x = 0, y = 0, ox = 0, oy = 0;
     gtk_widget_translate_coordinates(w, top, 0, 0, &x, &y);
@@ -105,6 +130,8 @@ void click_at(GtkWidget* w, double fx = 0.5, double fy = 0.5)
     XTestFakeButtonEvent(d, 1, True, 0);
     XTestFakeButtonEvent(d, 1, False, 0);
     pump();
+    wait_for([&] { return dispatched_releases != before; }, 3000);
+    pump(10);
 }
 
 std::string text_of(GtkWidget* entry) { return gtk_entry_get_text(GTK_ENTRY(entry)); }
@@ -380,6 +407,339 @@ TEST(StoredLayout, AFailingLayoutLeavesNoWindow)
     const guint before = windows();
     EXPECT_THROW(gtk::Form("TKaputteForm"), std::runtime_error);
     EXPECT_EQ(windows(), before);
+}
+
+// --- The window as a desktop user handles it: pointer, wheel and menu ---
+
+// The pointer to a point of `w`, in its own coordinates.
+void move_to(GtkWidget* w, int x, int y)
+{
+    GtkWidget* top = gtk_widget_get_toplevel(w);
+    int tx = 0, ty = 0, ox = 0, oy = 0;
+    gtk_widget_translate_coordinates(w, top, x, y, &tx, &ty);
+    gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
+    XTestFakeMotionEvent(xdisplay(), -1, ox + tx, oy + ty, 0);
+    pump(10);
+}
+
+void move_to(GtkWidget* w, double fx, double fy)
+{
+    GtkAllocation a;
+    gtk_widget_get_allocation(w, &a);
+    move_to(w, static_cast<int>(a.width * fx), static_cast<int>(a.height * fy));
+}
+
+// The pointer comes to rest on a point of `w` as a mouse brings it, in more
+// than one motion: GTK starts a tooltip's delay only on a motion inside the
+// area of the control it last asked about.
+void hover(GtkWidget* w, int x, int y)
+{
+    move_to(w, x - 1, y);
+    move_to(w, x, y);
+}
+
+void hover(GtkWidget* w, double fx, double fy)
+{
+    GtkAllocation a;
+    gtk_widget_get_allocation(w, &a);
+    hover(w, static_cast<int>(a.width * fx), static_cast<int>(a.height * fy));
+}
+
+// A press or release of a pointer button; a release, or a press of the
+// wheel's buttons 4 and 5, returns once GTK has dispatched it.
+void button(unsigned number, bool down)
+{
+    count_pointer_events_from_now();
+    const bool wheel = number == 4 || number == 5;
+    const unsigned before = wheel ? dispatched_scrolls : dispatched_releases;
+    XTestFakeButtonEvent(xdisplay(), number, down ? True : False, 0);
+    pump(10);
+    if (wheel == down)
+        wait_for([&] { return (wheel ? dispatched_scrolls : dispatched_releases) != before; }, 3000);
+}
+
+// One notch of the wheel: X reports it as a click of button 4 (up) or 5.
+void wheel(GtkWidget* w, bool up)
+{
+    move_to(w, 0.3, 0.5);
+    button(up ? 4 : 5, true);
+    button(up ? 4 : 5, false);
+    pump();
+}
+
+void find_label_text(GtkWidget* w, gpointer out)
+{
+    if (GTK_IS_LABEL(w) && gtk_widget_get_visible(w)) *static_cast<std::string*>(out) = gtk_label_get_text(GTK_LABEL(w));
+    if (GTK_IS_CONTAINER(w)) gtk_container_forall(GTK_CONTAINER(w), find_label_text, out);
+}
+
+// The text of the tooltip on screen, or "" when none is up.
+std::string tooltip_text()
+{
+    std::string text;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l; l = l->next) {
+        GtkWidget* win = GTK_WIDGET(l->data);
+        if (gtk_widget_get_mapped(win) && std::string_view(gtk_widget_get_name(win)) == "gtk-tooltip")
+            find_label_text(win, &text);
+    }
+    g_list_free(all);
+    return text;
+}
+
+// A point of `control` (a child of the window's fixed container) that no
+// control added after it, and so lying above it, covers.
+bool uncovered_point(GtkWidget* control, int& x, int& y)
+{
+    GtkWidget* fixed = gtk_widget_get_parent(control);
+    GList* children = gtk_container_get_children(GTK_CONTAINER(fixed));
+    GList* self = g_list_find(children, control);
+    GtkAllocation a;
+    gtk_widget_get_allocation(control, &a);
+    bool found = false;
+    for (int fy = 1; fy < 8 && !found; ++fy)
+        for (int fx = 1; fx < 8 && !found; ++fx) {
+            const int px = a.x + a.width * fx / 8, py = a.y + a.height * fy / 8;
+            bool covered = false;
+            for (GList* l = self ? self->next : nullptr; l && !covered; l = l->next) {
+                GtkAllocation b;
+                gtk_widget_get_allocation(GTK_WIDGET(l->data), &b);
+                covered = gtk_widget_get_visible(GTK_WIDGET(l->data)) && px >= b.x && px < b.x + b.width &&
+                          py >= b.y && py < b.y + b.height;
+            }
+            if (!covered) {
+                x = px - a.x;
+                y = py - a.y;
+                found = true;
+            }
+        }
+    g_list_free(children);
+    return found;
+}
+
+// Hints of controls without a window of their own (buttons, pictures) came
+// from the background picture below them, which has none.
+TEST_F(MainWindow, EveryControlWithAHintShowsItAsATooltip)
+{
+    struct Case {
+        std::string name;
+        GtkWidget* control;  // the child of the window's fixed container
+        std::string_view hint;
+    };
+    std::vector<Case> cases;
+    for (const auto& row : layout::kButtons) cases.push_back({std::string(row.name), w(std::string(row.name).c_str()), row.hint});
+    for (const auto& row : layout::kPictures)
+        if (!row.hint.empty()) cases.push_back({std::string(row.name), w(std::string(row.name).c_str()), row.hint});
+    for (std::size_t i = 0; i < layout::kEntryFields.size(); ++i) {
+        const auto& row = layout::kEntryFields[i];
+        cases.push_back({std::string(row.name), form->entry_widget(i).widget(), row.hint});
+    }
+    for (const auto& row : layout::kDisplayFields)
+        if (!row.hint.empty()) cases.push_back({std::string(row.name), w(std::string(row.name).c_str()), row.hint});
+    ASSERT_EQ(cases.size(), 2u + 2u + 9u + 6u);
+
+    GtkWidget* heading = w("Label5");  // a label without a hint
+    for (const auto& c : cases) {
+        hover(heading, 0.5, 0.5);
+        ASSERT_TRUE(wait_for([] { return tooltip_text().empty(); })) << "a tooltip stays up over a label: " << tooltip_text();
+        int x = 0, y = 0;
+        ASSERT_TRUE(uncovered_point(c.control, x, y)) << c.name;
+        hover(c.control, x, y);
+        EXPECT_TRUE(wait_for([&] { return tooltip_text() == c.hint; })) << c.name << " shows \"" << tooltip_text() << '"';
+    }
+    // The field's arrows are part of it.
+    hover(heading, 0.5, 0.5);
+    ASSERT_TRUE(wait_for([] { return tooltip_text().empty(); }));
+    hover(form->entry_widget(2).arrows(), 0.5, 0.25);
+    EXPECT_TRUE(wait_for([] { return tooltip_text() == layout::kEntryFields[2].hint; })) << tooltip_text();
+
+    // A label lying on a picture with a hint has none of its own: nothing.
+    GtkWidget* cr = w("Label19");
+    hover(cr, 0.5, 0.5);
+    EXPECT_TRUE(wait_for([] { return tooltip_text().empty(); })) << tooltip_text();
+    pump(1200);  // well past GTK's tooltip delay
+    EXPECT_EQ(tooltip_text(), "");
+    hover(heading, 0.5, 0.5);
+}
+
+// GTK's menu bar chooses an item without a submenu only when the button is
+// released more than half a second after the press.
+TEST_F(MainWindow, InfoOpensOnceOnAClickALongPressAndAltI)
+{
+    GtkWidget* item = w("MenuItem2");
+    int chosen = 0;
+    const gulong id =
+        g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer n) { ++*static_cast<int*>(n); }), &chosen);
+    struct Way {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Way ways[] = {
+        {"click",
+         [&] {
+             move_to(item, 0.5, 0.5);
+             button(1, true);
+             button(1, false);
+         }},
+        {"long press",
+         [&] {
+             move_to(item, 0.5, 0.5);
+             button(1, true);
+             pump(800);
+             button(1, false);
+         }},
+        {"Alt+I", [] { key(XK_i, Mod1Mask); }},
+    };
+    for (const Way& way : ways) {
+        chosen = 0;
+        ASSERT_FALSE(InfoForm->Visible());
+        way.act();
+        EXPECT_TRUE(wait_for([] { return InfoForm->Visible(); })) << way.name;
+        pump(700);  // a late second choice would come within this
+        EXPECT_EQ(chosen, 1) << way.name;
+        EXPECT_FALSE(GTK_MENU_SHELL(w("MainMenu1"))->active) << way.name << " leaves the menu bar active";
+        InfoForm->Close();
+        form->Show();
+        ASSERT_TRUE(wait_for([] { return gtk_window_is_active(form->window()); }));
+    }
+    g_signal_handler_disconnect(item, id);
+}
+
+// GTK's entry puts the caret where the click was once it has the focus,
+// which undid the selection made when the focus came.
+TEST_F(MainWindow, AClickIntoADisplayFieldSelectsItsWholeFocusText)
+{
+    click_at(w("AllesBerechnen"));
+    for (const char* name : {"BerechneteFrequenzMinRJLabeledFloatEdit", "Cr_PJLabeledFloatEdit"}) {
+        click_at(w(name), 0.4, 0.5);
+        EXPECT_EQ(gtk_window_get_focus(form->window()), w(name)) << name;
+        gint start = -1, end = -1;
+        EXPECT_TRUE(gtk_editable_get_selection_bounds(GTK_EDITABLE(w(name)), &start, &end)) << name;
+        EXPECT_EQ(start, 0) << name;
+        EXPECT_EQ(end, static_cast<gint>(g_utf8_strlen(t(name).c_str(), -1))) << name;
+    }
+    EXPECT_EQ(t("BerechneteFrequenzMinRJLabeledFloatEdit"), "13.95");
+    EXPECT_EQ(t("Cr_PJLabeledFloatEdit"), "218.4");
+}
+
+struct TimedText {
+    gint64 us;
+    std::string text;
+};
+
+// A band field's text for a number of hundredths (the program's texts take
+// '.' whatever the locale, unlike printf).
+std::string cents(int n) { return std::to_string(n / 100) + '.' + (n % 100 < 10 ? "0" : "") + std::to_string(n % 100); }
+
+void record_text(GtkEditable* e, gpointer out)
+{
+    auto& texts = *static_cast<std::vector<TimedText>*>(out);
+    std::string now = gtk_entry_get_text(GTK_ENTRY(e));
+    if (texts.empty() || texts.back().text != now) texts.push_back({g_get_monotonic_time(), now});
+}
+
+TEST_F(MainWindow, HoldingAnArrowRepeatsItsStepAfterGtksDelays)
+{
+    GtkWidget* fmax = w("fmaxFloatSpinEdit");
+    std::vector<TimedText> texts;
+    const gulong id = g_signal_connect(fmax, "changed", G_CALLBACK(record_text), &texts);
+    move_to(form->entry_widget(1).arrows(), 0.5, 0.8);
+    button(1, true);
+    // Down from 14.40; from 13.90 on each step pushes fmin.
+    const bool repeated = wait_for([&] { return form->model.fmaxFloatSpinEdit.Value() <= 13.7; }, 5000);
+    button(1, false);
+    pump(100);
+    const std::size_t steps = texts.size();
+    pump(300);
+    g_signal_handler_disconnect(fmax, id);
+    ASSERT_TRUE(repeated) << "held for 5 s: " << t("fmaxFloatSpinEdit");
+    EXPECT_EQ(texts.size(), steps) << "stepped on after the release";
+    ASSERT_GE(texts.size(), 7u);
+    // Each repeat is one step of the increment, limited, rounded and
+    // coupled as a single click is.
+    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i].text, cents(1440 - 10 * static_cast<int>(i + 1))) << i;
+    // GTK waits before the first repeat (200 ms), then repeats quickly.
+    EXPECT_GE(texts[1].us - texts[0].us, 150'000);
+    const int fmax_now = 1440 - 10 * static_cast<int>(texts.size());
+    EXPECT_EQ(t("fmaxFloatSpinEdit"), cents(fmax_now));
+    EXPECT_EQ(t("fminFloatSpinEdit"), cents(fmax_now - 1));
+}
+
+GdkPixbuf* shot_of(GtkWidget* w)
+{
+    GtkAllocation a;
+    gtk_widget_get_allocation(w, &a);
+    return gdk_pixbuf_get_from_drawable(nullptr, gtk_widget_get_window(w), nullptr, 0, 0, 0, 0, a.width, a.height);
+}
+
+// Whether two shots of one size differ in rows [from, to).
+bool rows_differ(GdkPixbuf* a, GdkPixbuf* b, int from, int to)
+{
+    const int stride = gdk_pixbuf_get_rowstride(a), bytes = gdk_pixbuf_get_width(a) * gdk_pixbuf_get_n_channels(a);
+    for (int y = from; y < to; ++y)
+        if (std::memcmp(gdk_pixbuf_get_pixels(a) + y * stride, gdk_pixbuf_get_pixels(b) + y * stride,
+                        static_cast<std::size_t>(bytes)) != 0)
+            return true;
+    return false;
+}
+
+TEST_F(MainWindow, APressedArrowLooksPressed)
+{
+    GtkWidget* arrows = form->entry_widget(2).arrows();
+    move_to(arrows, 0.5, 0.25);
+    pump(100);
+    gdk_window_process_all_updates();  // the lit arrow drawn before the shot
+    GdkPixbuf* resting = shot_of(arrows);
+    ASSERT_TRUE(resting);
+    const int half = gdk_pixbuf_get_height(resting) / 2;
+    button(1, true);
+    GdkPixbuf* pressed = nullptr;
+    const bool changed = wait_for([&] {
+        if (pressed) g_object_unref(pressed);
+        pressed = shot_of(arrows);
+        return rows_differ(resting, pressed, 0, half);
+    });
+    button(1, false);
+    EXPECT_TRUE(changed) << "the pressed up arrow looks as before";
+    EXPECT_FALSE(rows_differ(resting, pressed, half + 1, gdk_pixbuf_get_height(resting))) << "the down arrow changed";
+    if (const char* dir = std::getenv("VELKOR_SHOT_DIR")) {
+        gdk_pixbuf_save(resting, (std::string(dir) + "/arrow-resting.png").c_str(), "png", nullptr, nullptr);
+        gdk_pixbuf_save(pressed, (std::string(dir) + "/arrow-pressed.png").c_str(), "png", nullptr, nullptr);
+    }
+    // Released, it looks as before the press.
+    EXPECT_TRUE(wait_for([&] {
+        GdkPixbuf* after = shot_of(arrows);
+        const bool same = !rows_differ(resting, after, 0, gdk_pixbuf_get_height(resting));
+        g_object_unref(after);
+        return same;
+    }));
+    g_object_unref(resting);
+    g_object_unref(pressed);
+}
+
+TEST_F(MainWindow, TheWheelStepsTheFieldUnderThePointerByItsIncrement)
+{
+    for (int i = 0; i < 5; ++i) wheel(w("fmaxFloatSpinEdit"), false);
+    EXPECT_EQ(t("fmaxFloatSpinEdit"), "13.90");
+    EXPECT_EQ(t("fminFloatSpinEdit"), "13.89");
+    EXPECT_EQ(gtk_window_get_focus(form->window()), w("fmaxFloatSpinEdit"));
+    wheel(form->entry_widget(2).arrows(), true);
+    wheel(form->entry_widget(2).arrows(), true);
+    EXPECT_EQ(t("LFloatSpinEdit"), "1.20");
+    EXPECT_EQ(gtk_window_get_focus(form->window()), w("LFloatSpinEdit"));
+}
+
+// The arrows took no focus: the field being typed in kept it, uncommitted.
+TEST_F(MainWindow, AnArrowOfAnotherFieldTakesTheFocusAfterTheOldFieldCommits)
+{
+    select_all_of("LFloatSpinEdit");
+    type("5");
+    EXPECT_EQ(t("LFloatSpinEdit"), "5");
+    click_at(form->entry_widget(0).arrows(), 0.5, 0.25);
+    EXPECT_EQ(t("LFloatSpinEdit"), "5.00");
+    EXPECT_EQ(t("fminFloatSpinEdit"), "14.05");
+    EXPECT_EQ(t("fmaxFloatSpinEdit"), "14.40");
+    EXPECT_EQ(gtk_window_get_focus(form->window()), w("fminFloatSpinEdit"));
 }
 
 }  // namespace

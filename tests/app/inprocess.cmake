@@ -13,3 +13,16 @@ set_tests_properties(gui_test PROPERTIES
   ENVIRONMENT "LC_ALL=de_DE.UTF-8;ASAN_OPTIONS=detect_leaks=0"
   SKIP_RETURN_CODE 77
   RESOURCE_LOCK x_display)
+
+# Texts whole and windows centred by their frames, measured in the real
+# window under the window manager; a window of its own, placed at its
+# first showing.
+add_executable(window_fit_test window_fit_test.cpp)
+target_link_libraries(window_fit_test PRIVATE velkor_gui PkgConfig::XTST GTest::gtest)
+target_include_directories(window_fit_test PRIVATE ${PROJECT_SOURCE_DIR})
+velkor_warnings(window_fit_test)
+add_test(NAME window_fit_test COMMAND window_fit_test)
+set_tests_properties(window_fit_test PROPERTIES
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0"
+  SKIP_RETURN_CODE 77
+  RESOURCE_LOCK x_display)

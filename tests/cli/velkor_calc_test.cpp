@@ -2,9 +2,12 @@
 // velkor-calc end to end: the real program, its real output, its exit code.
 // The figures are the window's worked examples; they must come through the
 // command line, the form model and the JSON/CSV writers unchanged.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -40,19 +44,44 @@ std::string slurp(const std::string& path)
     return s.str();
 }
 
-// Runs velkor-calc with `args` and LC_ALL=`locale`; stdout and stderr go to
-// files, so neither can block the other.
-Outcome run(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8")
+// Where the program's standard output goes.
+enum class Stdout {
+    File,        // a temporary file, read back as Outcome::out
+    Full,        // /dev/full: every write fails with ENOSPC
+    Closed,      // no descriptor 1 at all
+    BrokenPipe,  // a pipe whose reader has gone
+};
+
+struct RunOptions {
+    std::string locale = "C.UTF-8";
+    Stdout out = Stdout::File;
+    bool unprivileged = false;  // as nobody (the caller must be root)
+    std::string cwd;            // empty: the test's own
+};
+
+constexpr uid_t kNobody = 65534;
+
+// Runs velkor-calc with `args`; stdout and stderr go to files, so neither
+// can block the other. SIGPIPE is at its default, as a shell leaves it.
+Outcome run_with(const std::vector<std::string>& args, const RunOptions& o)
 {
     char out_path[] = "/tmp/velkor_calc_test_out_XXXXXX";
     char err_path[] = "/tmp/velkor_calc_test_err_XXXXXX";
     const int out_fd = mkstemp(out_path);
     const int err_fd = mkstemp(err_path);
+    const int full_fd = o.out == Stdout::Full ? open("/dev/full", O_WRONLY | O_CLOEXEC) : -1;
+    int pipe_fds[2] = {-1, -1};
+    if (o.out == Stdout::BrokenPipe) {
+        EXPECT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
+        close(pipe_fds[0]);
+    }
+    const int child_out = o.out == Stdout::Full ? full_fd : o.out == Stdout::BrokenPipe ? pipe_fds[1] : out_fd;
 
+    // Everything the child needs is built before the fork.
     std::vector<std::string> env_store;
     for (char** e = environ; *e; ++e)
         if (std::string_view(*e).rfind("LC_ALL=", 0) != 0) env_store.emplace_back(*e);
-    env_store.push_back("LC_ALL=" + locale);
+    env_store.push_back("LC_ALL=" + o.locale);
     std::vector<char*> envp;
     for (auto& e : env_store) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -63,26 +92,47 @@ Outcome run(const std::vector<std::string>& args, const std::string& locale = "C
     for (auto& a : argv_store) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, out_fd, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&fa, err_fd, STDERR_FILENO);
-    pid_t pid = 0;
     Outcome r;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        umask(022);
+        if (dup2(err_fd, STDERR_FILENO) < 0) _exit(126);
+        if (o.out == Stdout::Closed) {
+            close(STDOUT_FILENO);
+        } else if (dup2(child_out, STDOUT_FILENO) < 0) {
+            _exit(126);
+        }
+        if (o.unprivileged && (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+                               setresuid(kNobody, kNobody, kNobody) != 0))
+            _exit(126);
+        if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(126);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    if (pid > 0) {
         int ws = 0;
         waitpid(pid, &ws, 0);
-        r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+        r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -WTERMSIG(ws);
     }
-    posix_spawn_file_actions_destroy(&fa);
-    close(out_fd);
-    close(err_fd);
+    for (int fd : {out_fd, err_fd, full_fd, pipe_fds[1]})
+        if (fd >= 0) close(fd);
     r.out = slurp(out_path);
     r.err = slurp(err_path);
     unlink(out_path);
     unlink(err_path);
     return r;
 }
+
+Outcome run(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8")
+{
+    RunOptions o;
+    o.locale = locale;
+    return run_with(args, o);
+}
+
+// Cases that leave the root user need to be root to do so.
+bool can_drop_privileges() { return geteuid() == 0; }
 
 json run_json(std::vector<std::string> args)
 {
@@ -115,7 +165,7 @@ TEST(VelkorCalcJson, DefaultRunIsTheWorkedExample)
     EXPECT_NE(r.out.find("[14.398917024493425,180]"), std::string::npos);
 
     const json j = json::parse(r.out);
-    ASSERT_EQ(j.size(), 4u);
+    ASSERT_EQ(j.size(), 5u);  // the window's four parts, then the dials' linearity
     const json& d = j.at("display_fields");
     ASSERT_EQ(d.size(), 10u);
     struct Shown {
@@ -276,28 +326,147 @@ TEST(VelkorCalc, GermanLocaleChangesNoCharacter)
     }
 }
 
-TEST(VelkorCalc, BadCommandLineExitsTwoWithNothingOnStdout)
+// Each mistake is named in German on the first line, with the user's words
+// shortened and escaped, and the help follows.
+TEST(VelkorCalc, BadCommandLineExitsTwoWithOneGermanLineAndNothingOnStdout)
 {
-    const std::vector<std::string> bad[] = {
-        {"--foo"}, {"--fmin", "abc"}, {"--fmin", "13,95"}, {"--fmin", "1x"}, {"--fmin"}, {"--csv", "--json"},
-        {"stray"}, {"--L", ""}, {"--cr-r", "nan"},
-        {"--normwerte", "E7"}, {"--normwerte"}, {"--normwerte", "E12", "--csv"}, {"--normwerte", "E12", "--cr-r", "15"},
-        {"--variante", "1"}, {"--skala", "/tmp/velkor_bad.svg", "--variante", "3"},
-        {"--skala", "/tmp/velkor_bad.svg", "--durchmesser", "10"},
-        {"--skala", "/tmp/velkor_bad.svg", "--durchmesser", "abc"}, {"--skala"},
+    const std::string svg = "/tmp/velkor_bad.svg";
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } bad[] = {
+        {{"--foo"}, "unerwartetes Argument: --foo"},
+        {{"--fmin", "abc"}, "--fmin: \"abc\" ist keine Zahl"},
+        {{"--fmin", "13,95"}, "--fmin: \"13,95\" ist keine Zahl"},
+        {{"--fmin", "1x"}, "--fmin: \"1x\" ist keine Zahl"},
+        {{"--fmin"}, "--fmin: Wert fehlt"},
+        {{"--fmin", "1", "--fmin", "2"}, "--fmin: nur einmal erlaubt"},
+        {{"--csv", "--json"}, "--csv und --json schließen einander aus"},
+        {{"--csv=banana"}, "--csv: Schalter ohne Wert, \"banana\" ist nicht erlaubt"},
+        {{"--json=\xff"}, "--json: Schalter ohne Wert, \"\\xFF\" ist nicht erlaubt"},
+        {{"stray"}, "unerwartetes Argument: stray"},
+        {{"a", "b", "c", "d", "e", "f"}, "unerwartete Argumente: a b c d e …"},
+        {{"--L", ""}, "--L: \"\" ist keine Zahl"},
+        {{"--cr-r", "nan"}, "--cr-r: \"nan\" ist keine Zahl"},
+        // Not UTF-8, a terminal escape, a line break, a very long word.
+        {{"--fmin", "13\xe9" "5"}, "--fmin: \"13\\xE95\" ist keine Zahl"},
+        {{"--fmin", "\x1b[2J\nx\\"}, "--fmin: \"\\x1B[2J\\x0Ax\\\\\" ist keine Zahl"},
+        {{"--L", "µ" + std::string(60, '9')}, "--L: \"µ" + std::string(39, '9') + "…\" ist keine Zahl"},
+        {{"--fmin", "1", "weg\xc3"}, "unerwartetes Argument: weg\\xC3"},
+        {{"--normwerte", "E7"}, "--normwerte: \"E7\" ist keine der Reihen E6, E12, E24"},
+        {{"--normwerte"}, "--normwerte: Wert fehlt"},
+        {{"--normwerte", "E12", "--csv"}, "--csv und --normwerte schließen einander aus"},
+        {{"--normwerte", "E12", "--cr-r", "15"}, "--cr-r und --normwerte schließen einander aus"},
+        {{"--variante", "1"}, "--variante nur zusammen mit --skala"},
+        {{"--skala", svg, "--variante", "3"}, "--variante: \"3\" ist weder 1 noch 2"},
+        {{"--skala", svg, "--durchmesser", "10"}, "--durchmesser: 10 mm ist zu klein; damit jede Schrift mindestens 2 mm hoch bleibt, braucht die Skala bei 6 mm Welle mindestens 46 mm"},
+        {{"--skala", svg, "--durchmesser", "abc"}, "--durchmesser: \"abc\" ist keine Zahl bis 500"},
+        {{"--skala"}, "--skala: Wert fehlt"},
+        {{"--skala", "-", "--json"}, "--skala - und --json schreiben beide auf die Standardausgabe"},
+        {{"--skala", "-", "--normwerte", "E6"}, "--skala - und --normwerte schreiben beide auf die Standardausgabe"},
+        {{"--welle", "6"}, "--welle nur zusammen mit --skala"},
+        {{"--skala", svg, "--welle", "0.5"}, "--welle: \"0.5\" ist keine Zahl von 1 bis 25"},
+        {{"--skala", svg, "--durchmesser", "49", "--welle", "10"},
+         "--durchmesser: 49 mm ist zu klein; damit jede Schrift mindestens 2 mm hoch bleibt, braucht die Skala bei 10 mm Welle mindestens 50 mm"},
+        {{"--skala", svg, "--durchmesser", "501"}, "--durchmesser: \"501\" ist keine Zahl bis 500"},
+        {{"--skala", "/tmp/velkor_bad.png"}, "--skala: /tmp/velkor_bad.png endet weder auf .svg noch auf .pdf"},
+        {{"--kurve", "/tmp/velkor_bad.jpg"}, "--kurve: /tmp/velkor_bad.jpg endet nicht auf .svg, .pdf oder .png"},
+        {{"--groesse", "640x480"}, "--groesse nur zusammen mit --kurve"},
+        {{"--kurve", svg, "--groesse", "99x308"}, "--groesse: \"99x308\" ist nicht BREITExHÖHE mit 100 bis 4000 Pixeln je Seite"},
+        {{"--skala", svg, "--kurve", svg}, "--skala und --kurve nennen dieselbe Datei " + svg},
+        {{"--skala", "-", "--kurve", "/dev/stdout"}, "--skala - und --kurve /dev/stdout schreiben beide auf die Standardausgabe"},
+        {{"--kurve", "-", "--csv"}, "--kurve - und --csv schreiben beide auf die Standardausgabe"},
     };
-    for (const auto& args : bad) {
-        const Outcome r = run(args);
-        SCOPED_TRACE(args.empty() ? "" : args[0] + (args.size() > 1 ? " " + args[1] : ""));
+    for (const auto& c : bad) {
+        const Outcome r = run(c.args);
+        SCOPED_TRACE(c.line);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err.rfind("velkor-calc: ", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find("Aufruf: velkor-calc"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "velkor-calc: " + c.line + "\n");
+        EXPECT_NE(r.err.find("\nAufruf: velkor-calc"), std::string::npos) << r.err;
     }
-    EXPECT_NE(access("/tmp/velkor_bad.svg", F_OK), 0);
+    EXPECT_NE(access(svg.c_str(), F_OK), 0);
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--cvmax"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+}
+
+// A lost output is an error that names its cause, never a silent exit 0.
+TEST(VelkorCalcOutput, FailedWriteExitsOneNamingTheCause)
+{
+    const struct {
+        Stdout out;
+        const char* cause;
+    } sinks[] = {
+        {Stdout::Full, "Kein Platz mehr auf dem Gerät"},
+        {Stdout::Closed, "Ausgabekanal ist geschlossen oder nicht zum Schreiben geöffnet"},
+        {Stdout::BrokenPipe, "Empfänger hat die Pipe geschlossen"},
+    };
+    const std::vector<std::string> arg_sets[] = {
+        {}, {"--json"}, {"--csv"}, {"--normwerte", "E12"}, {"--help"}, {"--skala", "-"},
+    };
+    for (const auto& sink : sinks) {
+        for (const auto& args : arg_sets) {
+            RunOptions o;
+            o.out = sink.out;
+            const Outcome r = run_with(args, o);
+            SCOPED_TRACE(std::string(sink.cause) + (args.empty() ? "" : " " + args[0]));
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, std::string("velkor-calc: Ausgabe konnte nicht geschrieben werden: ") + sink.cause + "\n");
+        }
+    }
+}
+
+// The window limits each input to its field's range; velkor-calc does the
+// same, says so on stderr and shows the values it used.
+TEST(VelkorCalcInputs, LimitedInputsAreNamedAndTheSummaryShowsTheValuesUsed)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+        std::vector<std::string> summary;
+    } cases[] = {
+        {{},
+         "",
+         {"Eingaben (wie gerechnet):\n  fmin = 13.95 MHz, fmax = 14.40 MHz\n  L = 1.00 µH\n"
+          "  Drehko: Cvmin = 5.0 pF, Cvmax = 50.0 pF\n\nBenötigte Kapazität des Schwingkreises:\n"}},
+        {{"--fmax", "108"},
+         "velkor-calc: fmax 108 liegt über 100 MHz; gerechnet wird mit 100\n",
+         {"  fmin = 13.95 MHz, fmax = 100.00 MHz\n"}},
+        // A typo for 14.0.
+        {{"--fmin", "140", "--fmax", "1e3"},
+         "velkor-calc: fmin 140 liegt über 100 MHz; gerechnet wird mit 100\n"
+         "velkor-calc: fmax 1000 liegt über 100 MHz; gerechnet wird mit 100\n",
+         {"  fmin = 100.00 MHz, fmax = 100.00 MHz\n"}},
+        {{"--L", "0.001", "--cvmin", "-5", "--cvmax", "2500"},
+         "velkor-calc: L 0.001 liegt unter 0.01 µH; gerechnet wird mit 0.01\n"
+         "velkor-calc: cvmin -5 liegt unter 0.1 pF; gerechnet wird mit 0.1\n"
+         "velkor-calc: cvmax 2500 liegt über 2000 pF; gerechnet wird mit 2000\n",
+         {"  L = 0.01 µH\n", "  Drehko: Cvmin = 0.1 pF, Cvmax = 2000.0 pF\n"}},
+        {{"--cr-r", "-1", "--cp-p", "1e6"},
+         "velkor-calc: cr-r -1 liegt unter 0 pF; gerechnet wird mit 0\n"
+         "velkor-calc: cp-p 1000000 liegt über 999999.9 pF; gerechnet wird mit 999999.9\n",
+         {"  gewählt: Cr = 0.0 pF, Cp = 118.4 pF\n", "  gewählt: Cr = 218.4 pF, Cp = 999999.9 pF\n"}},
+        // At the limits nothing was changed, so there is nothing to say.
+        {{"--fmin", "0.01", "--fmax", "100", "--cr-r", "0"}, "", {"  fmin = 0.01 MHz, fmax = 100.00 MHz\n"}},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run(c.args);
+        SCOPED_TRACE(c.err);
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, c.err);
+        for (const std::string& line : c.summary)
+            EXPECT_NE(r.out.find(line), std::string::npos) << line << "\nin:\n" << r.out;
+    }
+    // The machine-readable outputs stay as they are; stderr says it there too.
+    const std::vector<std::string> machine[] = {{"--json", "--fmax", "108"}, {"--normwerte", "E6", "--json", "--fmax", "108"}};
+    for (const auto& args : machine) {
+        const Outcome r = run(args);
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "velkor-calc: fmax 108 liegt über 100 MHz; gerechnet wird mit 100\n");
+        EXPECT_TRUE(json::accept(r.out));
+    }
 }
 
 // --normwerte: every pair's band must be the band the window shows when the
@@ -427,37 +596,195 @@ protected:
     }
     void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
+    static void write_file(const std::string& path, const std::string& content, mode_t mode)
+    {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+        ASSERT_GE(fd, 0) << path;
+        ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+        ASSERT_EQ(fchmod(fd, mode), 0);
+        close(fd);
+    }
+    static struct stat stat_of(const std::string& path)
+    {
+        struct stat st{};
+        EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+        return st;
+    }
+    static struct stat lstat_of(const std::string& path)
+    {
+        struct stat st{};
+        EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+        return st;
+    }
+    static unsigned mode_of(const std::string& path) { return stat_of(path).st_mode & 07777; }
+    // Temporary files of ours anywhere below `top`.
+    static std::vector<std::string> leftovers(const std::string& top)
+    {
+        std::vector<std::string> found;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(top))
+            if (e.path().filename().string().rfind(".velkor-", 0) == 0) found.push_back(e.path());
+        return found;
+    }
+
     std::string dir;
 };
 
-TEST_F(VelkorCalcSkala, UnwritablePathIsOneLineAndExitOne)
+TEST_F(VelkorCalcSkala, EachKindOfTargetGetsTheScaleAsAUserExpects)
 {
-    const Outcome r = run({"--skala", dir + "/fehlt/skala.svg"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind("velkor-calc: Fehler: " + dir + "/fehlt/skala.svg.tmp konnte nicht geschrieben werden: ", 0),
-              0u)
-        << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    // The reference: a new file.
+    const std::string fresh = dir + "/neu.svg";
+    ASSERT_EQ(run({"--skala", fresh}).status, 0);
+    const std::string scale = slurp(fresh);
+    ASSERT_EQ(scale.rfind("<?xml", 0), 0u);
+    EXPECT_EQ(mode_of(fresh), 0644u);
+    auto scale_to = [&](const std::string& target) {
+        const Outcome r = run({"--skala", target});
+        EXPECT_EQ(r.status, 0) << target << ": " << r.err;
+        EXPECT_EQ(r.err, "");
+        return r;
+    };
 
-    // A directory in the way of the rename: the old content stays, no .tmp.
-    const std::string blocked = dir + "/besetzt.svg";
-    ASSERT_EQ(mkdir(blocked.c_str(), 0700), 0);
-    EXPECT_EQ(run({"--skala", blocked}).status, 1);
-    EXPECT_NE(access((blocked + ".tmp").c_str(), F_OK), 0);
+    // An existing file keeps its mode and, replaced by root, its owner.
+    const std::string kept = dir + "/modus.svg";
+    write_file(kept, "alt", 0640);
+    if (can_drop_privileges()) {
+        ASSERT_EQ(chown(kept.c_str(), kNobody, kNobody), 0);
+    }
+    scale_to(kept);
+    EXPECT_EQ(slurp(kept), scale);
+    EXPECT_EQ(mode_of(kept), 0640u);
+    if (can_drop_privileges()) {
+        EXPECT_EQ(stat_of(kept).st_uid, kNobody);
+    }
 
-    // A link planted at the temporary name is neither followed nor removed.
-    const std::string victim = dir + "/fremd.txt", target = dir + "/ziel.svg";
-    { std::ofstream(victim) << "fremd"; }
-    ASSERT_EQ(symlink(victim.c_str(), (target + ".tmp").c_str()), 0);
-    const Outcome planted = run({"--skala", target});
-    EXPECT_EQ(planted.status, 1);
-    EXPECT_NE(planted.err.find(target + ".tmp konnte nicht geschrieben werden: "), std::string::npos) << planted.err;
-    EXPECT_EQ(slurp(victim), "fremd");
-    struct stat st{};
-    EXPECT_EQ(lstat((target + ".tmp").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_NE(access(target.c_str(), F_OK), 0);
+    // A link is followed, relative to where it lies, and stays a link; so is
+    // a link to a file that does not exist yet.
+    ASSERT_EQ(mkdir((dir + "/unter").c_str(), 0755), 0);
+    write_file(dir + "/unter/echt.svg", "alt", 0644);
+    ASSERT_EQ(symlink("unter/echt.svg", (dir + "/link.svg").c_str()), 0);
+    ASSERT_EQ(symlink("entsteht.svg", (dir + "/unter/ins-leere.svg").c_str()), 0);
+    scale_to(dir + "/link.svg");
+    scale_to(dir + "/unter/ins-leere.svg");
+    EXPECT_EQ(slurp(dir + "/unter/echt.svg"), scale);
+    EXPECT_EQ(slurp(dir + "/unter/entsteht.svg"), scale);
+    EXPECT_TRUE(S_ISLNK(lstat_of(dir + "/link.svg").st_mode));
+    EXPECT_TRUE(S_ISLNK(lstat_of(dir + "/unter/ins-leere.svg").st_mode));
+
+    // Hard links all see the new scale.
+    write_file(dir + "/a.svg", "alt", 0644);
+    ASSERT_EQ(link((dir + "/a.svg").c_str(), (dir + "/b.svg").c_str()), 0);
+    scale_to(dir + "/a.svg");
+    EXPECT_EQ(slurp(dir + "/b.svg"), scale);
+    EXPECT_EQ(stat_of(dir + "/a.svg").st_ino, stat_of(dir + "/b.svg").st_ino);
+
+    // A FIFO with a reader gets the scale and stays a FIFO. The reader is open
+    // before the run and the scale fits the pipe, so neither side waits.
+    const std::string fifo = dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    scale_to(fifo);
+    std::string piped;
+    char buf[4096];
+    for (ssize_t n; (n = read(reader, buf, sizeof buf)) > 0;) piped.append(buf, static_cast<std::size_t>(n));
+    close(reader);
+    EXPECT_EQ(piped, scale);
+    EXPECT_TRUE(S_ISFIFO(lstat_of(fifo).st_mode));
+
+    // A device node of our own (the null device), where root may make one.
+    const std::string device = dir + "/null";
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        scale_to(device);
+        EXPECT_TRUE(S_ISCHR(lstat_of(device).st_mode));
+    }
+
+    // "-" and any name of standard output: the scale is all stdout carries.
+    RunOptions in_dir;
+    in_dir.cwd = dir;
+    const Outcome dash = run_with({"--skala", "-"}, in_dir);
+    EXPECT_EQ(dash.status, 0) << dash.err;
+    EXPECT_EQ(dash.out, scale);
+    EXPECT_NE(access((dir + "/-").c_str(), F_OK), 0);
+    ASSERT_EQ(symlink("/proc/self/fd/1", (dir + "/stdout").c_str()), 0);
+    EXPECT_EQ(scale_to(dir + "/stdout").out, scale);
+
+    // A temporary file left by a run killed long ago is in nobody's way and
+    // stays as it is; nor does the longest name a directory takes fail.
+    const std::string stale = dir + "/alt.svg";
+    write_file(stale + ".tmp", "halb", 0644);
+    scale_to(stale);
+    EXPECT_EQ(slurp(stale), scale);
+    EXPECT_EQ(slurp(stale + ".tmp"), "halb");
+    for (std::size_t length = 252; length <= 255; ++length) {
+        const std::string longest = dir + '/' + std::string(length - 4, 'l') + ".svg";
+        scale_to(longest);
+        EXPECT_EQ(slurp(longest), scale) << length;
+    }
+
+    // Refused: a directory, a directory that is not there.
+    const struct {
+        std::string target;
+        const char* cause;
+    } refused[] = {
+        {dir + "/unter", "Ist ein Verzeichnis"},
+        {dir + "/fehlt/skala.svg", "Datei oder Verzeichnis nicht gefunden"},
+    };
+    for (const auto& c : refused) {
+        const Outcome r = run({"--skala", c.target});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "velkor-calc: " + c.target + " konnte nicht geschrieben werden: " +
+                             c.cause + "\n");
+    }
+    EXPECT_TRUE(S_ISDIR(lstat_of(dir + "/unter").st_mode));
+    EXPECT_EQ(leftovers(dir), std::vector<std::string>{});
+}
+
+// As a user without root's rights: what a plain `>` could write is written,
+// what it could not is refused with the reason, and nothing is left behind.
+TEST_F(VelkorCalcSkala, UnprivilegedUserWritesWhatAPlainRedirectCould)
+{
+    if (!can_drop_privileges()) GTEST_SKIP() << "needs root to run as another user";
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    const std::string closed = dir + "/root", sticky = dir + "/sticky";
+    ASSERT_EQ(mkdir(closed.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(sticky.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+    write_file(closed + "/offen.svg", "alt", 0666);
+    write_file(sticky + "/offen.svg", "alt", 0666);
+    write_file(sticky + "/fremd.svg", "alt", 0644);
+    RunOptions nobody;
+    nobody.unprivileged = true;
+    const std::string scale = run({"--skala", "-"}).out;
+
+    // Written in place: owner, mode and inode stay.
+    for (const std::string& target : {closed + "/offen.svg", sticky + "/offen.svg"}) {
+        const ino_t inode = stat_of(target).st_ino;
+        const Outcome r = run_with({"--skala", target}, nobody);
+        EXPECT_EQ(r.status, 0) << target << ": " << r.err;
+        EXPECT_EQ(slurp(target), scale);
+        EXPECT_EQ(stat_of(target).st_ino, inode);
+        EXPECT_EQ(stat_of(target).st_uid, 0u);
+        EXPECT_EQ(mode_of(target), 0666u);
+    }
+    // Devices and standard output by their /dev names.
+    const Outcome null = run_with({"--skala", "/dev/null"}, nobody);
+    EXPECT_EQ(null.status, 0) << null.err;
+    EXPECT_TRUE(S_ISCHR(lstat_of("/dev/null").st_mode));
+    const Outcome out = run_with({"--skala", "/dev/stdout"}, nobody);
+    EXPECT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(out.out, scale);
+
+    const std::string refused[] = {closed + "/neu.svg", sticky + "/fremd.svg"};
+    for (const std::string& target : refused) {
+        const Outcome r = run_with({"--skala", target}, nobody);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "velkor-calc: " + target +
+                             " konnte nicht geschrieben werden: Keine Berechtigung\n");
+    }
+    EXPECT_NE(access((closed + "/neu.svg").c_str(), F_OK), 0);
+    EXPECT_EQ(slurp(sticky + "/fremd.svg"), "alt");
+    EXPECT_EQ(leftovers(dir), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -242,6 +243,62 @@ TEST_F(Painted, TinySizesDoNotFail)
         EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
         cairo_destroy(cr);
         EXPECT_GE(l.plot.width(), 0);
+    }
+}
+
+// Cvmin = Cvmax: one point per curve, 0.0023 MHz apart, so the marks carry
+// labels of six and seven digits some 48 px apart, too close for all of
+// them. Those left out leave no ink; every mark keeps its grid line.
+TEST_F(Painted, MarksWithoutLabelsKeepTheirGridLines)
+{
+    cs.AddXY(testing::kCsFirstX, 180);
+    cp.AddXY(testing::kCpFirstX, 180);
+    paint();
+    const PlotRect& p = layout.plot;
+    ASSERT_GE(layout.y_marks.size(), 2u);
+    const int free_row = static_cast<int>((layout.y_marks[0].pixel + layout.y_marks[1].pixel) / 2);
+    const int label_top = static_cast<int>(p.bottom + LayoutMetrics::tick_length + LayoutMetrics::label_gap);
+    int left_out = 0;
+    for (const AxisMark& m : layout.x_marks) {
+        const int column = std::clamp(static_cast<int>(std::floor(m.pixel)), static_cast<int>(p.left),
+                                      static_cast<int>(p.right) - 1);
+        const bool on_frame = column == static_cast<int>(p.left) || column == static_cast<int>(p.right) - 1;
+        EXPECT_EQ(at(column, free_row), on_frame ? colour::clBlack : colour::clGray) << m.text;
+        int ink = 0;
+        for (int y = label_top; y < label_top + static_cast<int>(m.size.height); ++y) {
+            for (int x = column - 1; x <= column + 1; ++x) ink += at(x, y) != colour::Area;
+        }
+        if (m.labelled) {
+            EXPECT_GT(ink, 0) << m.text;
+        } else {
+            ++left_out;
+            EXPECT_EQ(ink, 0) << m.text;
+        }
+    }
+    EXPECT_GT(left_out, 0);
+}
+
+// Views no zoom can reach any more, but that the chart must survive: the
+// paint returns, and nothing is drawn outside the plot.
+TEST_F(Painted, HostileViewsPaintAndReturn)
+{
+    fill_worked_example(cs, cp);
+    const double inf = std::numeric_limits<double>::infinity();
+    const DataRange one_ulp{14, std::nextafter(14.0, 15.0)};
+    const Viewport views[] = {{one_ulp, one_ulp},
+                              {{0, std::numeric_limits<double>::denorm_min()}, {0, 180}},
+                              {{-1e300, 1e300}, {-inf, inf}},
+                              {{std::numeric_limits<double>::quiet_NaN(), 14}, one_ulp}};
+    for (const Viewport& v : views) {
+        cairo_t* cr = cairo_create(surface);
+        layout = paint_chart(cr, kWidth, kHeight, cs, cp, v);
+        EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        EXPECT_LE(layout.x_marks.size(), 8u);
+        EXPECT_LE(layout.y_marks.size(), 16u);
+        EXPECT_EQ(count_outside_plot(colour::f_Cs), 0);
+        EXPECT_EQ(count_outside_plot(colour::f_Cp), 0);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -338,7 +339,7 @@ TEST_F(TwoSeries, ZoomViewportIsTheDataUnderTheRectangle)
 {
     fill_worked_example(cs, cp);
     const ChartLayout l = make_layout(336, 308, automatic(), fake_measure);
-    const Viewport whole = zoom_viewport(l, l.plot.left, l.plot.top, l.plot.right, l.plot.bottom);
+    const Viewport whole = zoom_viewport(l, l.plot.left, l.plot.top, l.plot.right, l.plot.bottom).value();
     EXPECT_NEAR(whole.x.min, testing::kCsLastX, 1e-12);
     EXPECT_NEAR(whole.x.max, testing::kCsFirstX, 1e-12);
     EXPECT_NEAR(whole.y.min, testing::kLastY, 1e-12);
@@ -346,7 +347,7 @@ TEST_F(TwoSeries, ZoomViewportIsTheDataUnderTheRectangle)
 
     const double mx = l.x_to_px(testing::kCsMidX);
     const double my = l.y_to_px(90);
-    const Viewport z = zoom_viewport(l, mx - 10, my - 5, mx + 10, my + 5);
+    const Viewport z = zoom_viewport(l, mx - 10, my - 5, mx + 10, my + 5).value();
     EXPECT_LT(z.x.min, testing::kCsMidX);
     EXPECT_GT(z.x.max, testing::kCsMidX);
     EXPECT_LT(z.y.min, 90);
@@ -354,6 +355,301 @@ TEST_F(TwoSeries, ZoomViewportIsTheDataUnderTheRectangle)
     const ChartLayout zl = make_layout(336, 308, z, fake_measure);
     EXPECT_NEAR(zl.x_to_px(testing::kCsMidX), (zl.plot.left + zl.plot.right) / 2, 1e-6);
 }
+
+// What a font system that failed may hand back instead of text sizes.
+TextSize negative_measure(const std::string&)
+{
+    return TextSize{-12, -7};
+}
+TextSize nan_measure(const std::string&)
+{
+    return TextSize{kNaN, kNaN};
+}
+TextSize absurd_measure(const std::string& s)
+{
+    return TextSize{1e9 * static_cast<double>(s.size()), 16882};
+}
+TextSize infinite_measure(const std::string&)
+{
+    return TextSize{kInf, -kInf};
+}
+
+bool finite_rect(const PlotRect& r)
+{
+    return std::isfinite(r.left) && std::isfinite(r.right) && std::isfinite(r.top) && std::isfinite(r.bottom);
+}
+
+struct HostileCase {
+    const char* name;
+    DataRange range;
+};
+void PrintTo(const HostileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HostileRanges : public ::testing::TestWithParam<HostileCase> {};
+
+// Ranges a mouse or a calculation can produce, on either axis, with text
+// sizes from a working and from a failed font system: every layout ends,
+// with at most the marks a 336 x 308 chart can hold (the plot is at most
+// 318 px wide and 300 px high: 7 intervals of 45 px, marks 20 px apart),
+// everything inside the widget, and no size outside what is plausible.
+TEST_P(HostileRanges, LayoutEndsWithFewMarksInsideTheWidget)
+{
+    const DataRange r = GetParam().range;
+    const MeasureText measures[] = {fake_measure, negative_measure, nan_measure, absurd_measure, infinite_measure};
+    const Viewport views[] = {{r, r}, {r, {0, 180}}, {{13.9, 14.4}, r}};
+    for (const MeasureText& measure : measures) {
+        for (const Viewport& v : views) {
+            const ChartLayout l = make_layout(336, 308, v, measure);
+            EXPECT_LE(l.x_marks.size(), 8u);
+            EXPECT_LE(l.y_marks.size(), 16u);
+            EXPECT_GT(l.view.x.max - l.view.x.min, 0);
+            EXPECT_GT(l.view.y.max - l.view.y.min, 0);
+            EXPECT_TRUE(std::isfinite(l.view.x.max - l.view.x.min) && std::isfinite(l.view.y.max - l.view.y.min));
+            ASSERT_TRUE(finite_rect(l.plot));
+            EXPECT_GE(l.plot.left, 0);
+            EXPECT_GE(l.plot.top, 0);
+            EXPECT_LE(l.plot.left, l.plot.right);
+            EXPECT_LE(l.plot.top, l.plot.bottom);
+            EXPECT_LE(l.plot.right, 336);
+            EXPECT_LE(l.plot.bottom, 308);
+            for (const AxisMark& m : l.x_marks) {
+                EXPECT_GE(m.pixel, l.plot.left - 10);
+                EXPECT_LE(m.pixel, l.plot.right + 10);
+                EXPECT_TRUE(m.size.width >= 0 && m.size.width <= kLargestText);
+            }
+            for (const AxisMark& m : l.y_marks) {
+                EXPECT_GE(m.pixel, l.plot.top - 1);
+                EXPECT_LE(m.pixel, l.plot.bottom + 1);
+                EXPECT_TRUE(m.size.height >= 0 && m.size.height <= kLargestText);
+            }
+            EXPECT_TRUE(std::isfinite(l.x_title_x) && std::isfinite(l.x_title_y) && std::isfinite(l.y_title_x) &&
+                        std::isfinite(l.y_title_y));
+        }
+    }
+    // The mark rules alone, at any length: few marks, each a number.
+    for (double length : {-5.0, kNaN, 1e-300, 0.5, 270.0, 32767.0, 1e300, kInf}) {
+        for (const std::vector<double>& marks : {horizontal_mark_values(r, length), vertical_mark_values(r, length)}) {
+            EXPECT_LE(marks.size(), static_cast<std::size_t>(kMaxMarks) + 1) << length;
+            for (double v : marks) EXPECT_TRUE(std::isfinite(v)) << length;
+        }
+    }
+}
+
+constexpr double kMax = std::numeric_limits<double>::max();
+constexpr double kTiniest = std::numeric_limits<double>::denorm_min();
+constexpr double kSmallestNormal = std::numeric_limits<double>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileRanges,
+    ::testing::Values(HostileCase{"OneUlpAt14", {14, std::nextafter(14.0, 15.0)}},
+                      HostileCase{"OneUlpAt180", {std::nextafter(180.0, 0.0), 180}},
+                      HostileCase{"OneUlpBelowMinus14", {std::nextafter(-14.0, -15.0), -14}},
+                      HostileCase{"FewUlps", {1, 1 + 4e-16}},
+                      HostileCase{"FarFromZeroNarrow", {1e17, 1e17 + 64}},  // steps beyond 2^53
+                      HostileCase{"Subnormal", {0, kTiniest}},
+                      HostileCase{"SubnormalWidth", {kSmallestNormal, kSmallestNormal + kTiniest}},
+                      HostileCase{"SmallestNormalWidth", {0, kSmallestNormal}},
+                      HostileCase{"AroundZeroTiny", {-1e-310, 1e-310}},
+                      HostileCase{"Huge", {-1e300, 1e300}},
+                      HostileCase{"AllDoubles", {-kMax, kMax}},
+                      HostileCase{"UpToTheLargestDouble", {26.68, kMax}},
+                      HostileCase{"HugeZeroWidth", {1e300, 1e300}},
+                      HostileCase{"Infinite", {-kInf, kInf}},
+                      HostileCase{"HalfInfinite", {0, kInf}},
+                      HostileCase{"NaN", {kNaN, 1}},
+                      HostileCase{"BothNaN", {kNaN, kNaN}},
+                      HostileCase{"Reversed", {14.4, 13.95}}),
+    [](const ::testing::TestParamInfo<HostileCase>& p) { return std::string(p.param.name); });
+
+// The range that alone used to exhaust the memory: the step of the vertical
+// marks lies beyond 2^53 steps from zero, where counting on by adding 1 to a
+// double stands still.
+TEST(OneUlpRange, GivesTwoMarksAtMostAndOneLabel)
+{
+    const DataRange r{14, std::nextafter(14.0, 15.0)};
+    EXPECT_LE(vertical_mark_values(r, 270).size(), 2u);
+    EXPECT_LE(horizontal_mark_values(r, 290).size(), 7u);
+    const ChartLayout l = make_layout(336, 308, Viewport{r, r}, fake_measure);
+    EXPECT_EQ(l.view, (Viewport{r, r}));
+    for (const std::vector<AxisMark>* marks : {&l.x_marks, &l.y_marks}) {
+        ASSERT_FALSE(marks->empty());
+        int labels = 0;
+        for (const AxisMark& m : *marks) {
+            EXPECT_EQ(m.text, "14");
+            labels += m.labelled;
+        }
+        EXPECT_EQ(labels, 1);  // "14" once, not once per mark
+    }
+}
+
+TEST(UsableTextSize, KeepsPlausibleSizesOnly)
+{
+    const auto same = [](TextSize a, TextSize b) { return a.width == b.width && a.height == b.height; };
+    EXPECT_TRUE(same(usable_text_size({28, 15}), {28, 15}));
+    EXPECT_TRUE(same(usable_text_size({kLargestText, 0}), {kLargestText, 0}));
+    EXPECT_TRUE(same(usable_text_size({-1, 16882}), {0, 0}));
+    EXPECT_TRUE(same(usable_text_size({kNaN, -kInf}), {0, 0}));
+    EXPECT_TRUE(same(usable_text_size({kInf, 15}), {0, 15}));
+}
+
+// Sizes from a font system that failed must not move the plot out of the
+// widget: the chart keeps the place it has with texts of no size.
+TEST_F(TwoSeries, FailedTextSizesLeaveThePlotWhereEmptyTextsWouldPutIt)
+{
+    fill_worked_example(cs, cp);
+    const auto empty_measure = [](const std::string&) { return TextSize{}; };
+    const ChartLayout reference = make_layout(336, 308, automatic(), empty_measure);
+    for (const MeasureText& measure : {MeasureText(negative_measure), MeasureText(nan_measure),
+                                       MeasureText(absurd_measure), MeasureText(infinite_measure)}) {
+        const ChartLayout l = make_layout(336, 308, automatic(), measure);
+        EXPECT_EQ(l.plot.left, reference.plot.left);
+        EXPECT_EQ(l.plot.top, reference.plot.top);
+        EXPECT_EQ(l.plot.right, reference.plot.right);
+        EXPECT_EQ(l.plot.bottom, reference.plot.bottom);
+    }
+}
+
+// Zooming into the middle of the chart with 8 x 8 px rectangles, as a user
+// would, used to reach a one-ulp range after about eleven drags.
+TEST_F(TwoSeries, ZoomStopsWhereMarksCouldNoLongerBeToldApart)
+{
+    fill_worked_example(cs, cp);
+    Viewport view = automatic();
+    int zooms = 0;
+    for (int drag = 0; drag < 40; ++drag) {
+        const ChartLayout l = make_layout(336, 308, view, fake_measure);
+        const double cx = std::round((l.plot.left + l.plot.right) / 2);
+        const double cy = std::round((l.plot.top + l.plot.bottom) / 2);
+        const std::optional<Viewport> z = zoom_viewport(l, cx - 4, cy - 4, cx + 4, cy + 4);
+        if (!z) break;
+        EXPECT_LT(z->x.max - z->x.min, view.x.max - view.x.min);
+        view = *z;
+        ++zooms;
+    }
+    EXPECT_GE(zooms, 3);
+    EXPECT_LE(zooms, 8);
+    // At the finest view every mark still has a text of its own.
+    const ChartLayout l = make_layout(336, 308, view, fake_measure);
+    EXPECT_GE(l.x_marks.size(), 5u);
+    EXPECT_GE(l.y_marks.size(), 5u);
+    for (const std::vector<AxisMark>* marks : {&l.x_marks, &l.y_marks}) {
+        for (std::size_t i = 1; i < marks->size(); ++i) {
+            EXPECT_NE((*marks)[i].text, (*marks)[i - 1].text);
+        }
+    }
+}
+
+TEST_F(TwoSeries, ZoomKeepsTheViewForWhatCannotBeShown)
+{
+    fill_worked_example(cs, cp);
+    const ChartLayout l = make_layout(336, 308, automatic(), fake_measure);
+    const double cx = (l.plot.left + l.plot.right) / 2;
+    const double cy = (l.plot.top + l.plot.bottom) / 2;
+    EXPECT_TRUE(zoom_viewport(l, cx - 4, cy - 4, cx + 4, cy + 4).has_value());
+    EXPECT_FALSE(zoom_viewport(l, kNaN, cy - 4, cx + 4, cy + 4).has_value());
+    EXPECT_FALSE(zoom_viewport(l, cx - 4, cy - 4, kInf, cy + 4).has_value());
+    EXPECT_FALSE(zoom_viewport(l, cx - 4, cy - 4, 1e305, cy + 4).has_value());  // beyond 1e300 MHz
+    EXPECT_FALSE(zoom_viewport(l, cx, cy, cx + 1e-13, cy + 1e-13).has_value());
+
+    // Already at the end of the digits: no rectangle goes deeper.
+    const DataRange ulp{14, std::nextafter(14.0, 15.0)};
+    const ChartLayout fine = make_layout(336, 308, Viewport{ulp, ulp}, fake_measure);
+    EXPECT_FALSE(zoom_viewport(fine, fine.plot.left, fine.plot.top, fine.plot.right, fine.plot.bottom).has_value());
+    // Nor does a chart that has not been laid out yet.
+    EXPECT_FALSE(zoom_viewport(ChartLayout{}, 10, 10, 20, 20).has_value());
+}
+
+struct LabelCase {
+    const char* name;
+    Viewport view;
+    double char_width;  // px per character
+    double line;        // px per line
+    std::vector<std::string> left_out;  // texts of the marks without a label
+};
+void PrintTo(const LabelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MarkLabels : public ::testing::TestWithParam<LabelCase> {};
+
+// No two labels that are shown touch or overlap, with label_space between
+// them, and their texts differ; every mark the rules give stays, with its
+// grid line, whether labelled or not.
+TEST_P(MarkLabels, KeptLabelsNeverTouchAndEveryMarkStays)
+{
+    const LabelCase& c = GetParam();
+    const MeasureText measure = [&c](const std::string& s) {
+        return TextSize{c.char_width * static_cast<double>(s.size()), c.line};
+    };
+    const ChartLayout l = make_layout(336, 308, c.view, measure);
+
+    std::vector<std::string> x_texts, y_texts, left_out;
+    for (const AxisMark& m : l.x_marks) x_texts.push_back(m.text);
+    for (const AxisMark& m : l.y_marks) y_texts.push_back(m.text);
+    EXPECT_EQ(x_texts, texts(horizontal_mark_values(l.view.x, l.plot.width())));
+    EXPECT_EQ(y_texts, texts(vertical_mark_values(l.view.y, l.plot.height())));
+
+    const auto check_apart = [&left_out](const std::vector<AxisMark>& marks, bool vertical) {
+        ASSERT_FALSE(marks.empty());
+        EXPECT_TRUE(marks.front().labelled);
+        const AxisMark* last = nullptr;
+        for (const AxisMark& m : marks) {
+            if (!m.labelled) {
+                left_out.push_back(m.text);
+                continue;
+            }
+            if (last) {
+                // Boxes along the axis; y grows downwards, values upwards.
+                const double gap = vertical ? (last->pixel - last->size.height / 2) - (m.pixel + m.size.height / 2)
+                                            : (m.pixel - m.size.width / 2) - (last->pixel + last->size.width / 2);
+                EXPECT_GE(gap, LayoutMetrics::label_space) << last->text << " / " << m.text;
+                EXPECT_NE(m.text, last->text);
+            }
+            last = &m;
+        }
+    };
+    check_apart(l.x_marks, false);
+    check_apart(l.y_marks, true);
+    EXPECT_EQ(left_out, c.left_out);
+}
+
+// Ranges: the worked example, where every label fits; a zoom in which
+// "14.18" (rounded towards "14.2") would touch it; Cvmin = Cvmax with the
+// chosen values of the worked example, which puts the two single points
+// 0.0023 MHz apart at 180 degrees (the vertical range widened by 1 %), so
+// labels of 42 to 49 px come 41 to 51 px apart; two curves 2e-7 MHz apart,
+// whose nine-digit labels repeat and overlap; a wide font; and a font
+// taller than the 21 px between the vertical marks (20 stays, then 80).
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MarkLabels,
+    ::testing::Values(
+        LabelCase{"WorkedExample", {{testing::kCsLastX, testing::kCsFirstX}, {testing::kLastY, 180}}, 6, 14, {}},
+        LabelCase{"Zoomed14_18Touches14_2", {{14.175, 14.365}, {0, 180}}, 6, 14, {"14.2"}},
+        LabelCase{"SameCvMinAndMax",
+                  {{14.396581330493868, 14.398917024493425}, usable_range({180, 180})},
+                  7,
+                  14,
+                  {"14.397", "14.3984"}},
+        LabelCase{"NineDigitLabels",
+                  {{14.0525307, 14.0525309}, {89.99999, 90.00001}},
+                  7,
+                  14,
+                  {"14.0525307", "14.0525308", "14.0525309"}},
+        LabelCase{"WideFont",
+                  {{testing::kCsLastX, testing::kCsFirstX}, {testing::kLastY, 180}},
+                  12,
+                  14,
+                  {"14.04", "14.22"}},
+        LabelCase{"TallFont",
+                  {{testing::kCsLastX, testing::kCsFirstX}, {testing::kLastY, 180}},
+                  6,
+                  40,
+                  {"40", "60", "100", "120", "160", "180"}}),
+    [](const ::testing::TestParamInfo<LabelCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace velkor

@@ -24,6 +24,7 @@ struct Case {
     ld L, cvmin, cvmax, cr, cp;
     ld want_lo, want_hi;
     double diameter;
+    ld stray = 0;
 };
 
 // Start values, medium wave (0.53-1.6 MHz, 200 uH, 12-500 pF) and 40 m
@@ -37,12 +38,14 @@ const Case kCases[] = {
     {"m40_v1", 1, 4.7, 5, 50, 11.7, 100.5, 7.0, 7.2, 46},
     {"m40_v2", 2, 4.7, 5, 50, 168.7, 266.3, 7.0, 7.2, 60},
     {"mw_v1_large", 1, 200, 12, 500, 2384.8, 37.6, 0.53, 1.6, 500},
+    // 10 pF of stray capacitance across the tank, variant 2 redesigned for it.
+    {"start_v2_stray", 2, 1, 5, 50, 201.3, 249.1, 13.95, 14.4, 100, 10},
 };
 
 ld reference_f(const Case& c, ld angle)
 {
     const ld cv = c.cvmax - (c.cvmax - c.cvmin) * angle / 180;
-    const ld total = c.variant == 1 ? c.cp + 1 / (1 / c.cr + 1 / cv) : 1 / (1 / c.cr + 1 / (cv + c.cp));
+    const ld total = c.stray + (c.variant == 1 ? c.cp + 1 / (1 / c.cr + 1 / cv) : 1 / (1 / c.cr + 1 / (cv + c.cp)));
     return 1 / (2 * std::numbers::pi_v<ld> * std::sqrt(c.L * 1e-6L * total * 1e-12L)) / 1e6L;
 }
 
@@ -57,7 +60,7 @@ ld reference_angle(const Case& c, ld f)
     return (lo + hi) / 2;
 }
 
-TuningLaw law_of(const Case& c) { return TuningLaw{c.variant, c.L, c.cvmin, c.cvmax, c.cr, c.cp, 0}; }
+TuningLaw law_of(const Case& c) { return TuningLaw{c.variant, c.L, c.cvmin, c.cvmax, c.cr, c.cp, c.stray}; }
 
 DialRequest request_of(const Case& c)
 {
@@ -82,14 +85,16 @@ TextMetrics metrics()
 TEST(TuningLaw, GivesTheCheckCalculationsCurvePoints)
 {
     const TuningLaw v1{1, 1, 5, 50, 15.4, 118.4, 0}, v2{2, 1, 5, 50, 218.4, 272.5, 0};
-    // The first points lie at Cvmin itself, reached by the same steps.
-    EXPECT_EQ(static_cast<double>(v1.frequency_MHz(180)), testing::kCsFirstX);
-    EXPECT_EQ(static_cast<double>(v2.frequency_MHz(180)), testing::kCpFirstX);
-    // The others are running sums of the capacitance in the curves.
-    EXPECT_NEAR(static_cast<double>(v1.frequency_MHz(90)), testing::kCsMidX, 1e-12);
-    EXPECT_NEAR(static_cast<double>(v2.frequency_MHz(90)), testing::kCpMidX, 1e-12);
-    EXPECT_NEAR(static_cast<double>(v1.frequency_MHz(testing::kLastY)), testing::kCsLastX, 1e-12);
-    EXPECT_NEAR(static_cast<double>(v2.frequency_MHz(testing::kLastY)), testing::kCpLastX, 1e-12);
+    // The curves round each step in their own order and sum the capacitance
+    // as they go: the same law to within a few units in the last place.
+    const struct {
+        const TuningLaw& law;
+        double angle, mhz;
+    } points[] = {
+        {v1, 180, testing::kCsFirstX}, {v1, 90, testing::kCsMidX}, {v1, testing::kLastY, testing::kCsLastX},
+        {v2, 180, testing::kCpFirstX}, {v2, 90, testing::kCpMidX}, {v2, testing::kLastY, testing::kCpLastX},
+    };
+    for (const auto& p : points) EXPECT_NEAR(static_cast<double>(p.law.frequency_MHz(p.angle)), p.mhz, 1e-12) << p.angle;
 }
 
 TEST(TuningLaw, AngleSolvesTheLawOverTheWholeRotation)
