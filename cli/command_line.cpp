@@ -48,7 +48,7 @@ const std::vector<std::string_view> kOptionNames{
     "-h",        "--help",      "--fmin",      "--fmax",     "--L",         "--cvmin",    "--cvmax",
     "--cr-r",    "--cp-r",      "--cr-p",      "--cp-p",     "--csv",       "--json",     "--normwerte",
     "--standard-values", "--skala", "--dial", "--variante", "--variant", "--durchmesser", "--diameter",
-    "--streu",   "--stray",
+    "--welle", "--shaft", "--kurve", "--chart", "--groesse", "--size", "--streu", "--stray",
 };
 
 // Our option names in CLI11's English text, in the order they appear there.
@@ -171,16 +171,31 @@ CalcRun run_command_line(int argc, const char* const* argv,
         if (n.target == &DesignInputs::cr_r || n.target == &DesignInputs::cp_r || n.target == &DesignInputs::cr_p ||
             n.target == &DesignInputs::cp_p)
             normwerte->excludes(n.option);
+    // The dial and the chart: files to print and to keep.
+    std::string welle_text, kurve_path, groesse_text;
     auto* skala = app.add_option("--skala,--dial", skala_path,
-                                 "180°-Skala für den Drehko als SVG-Datei (1:1 drucken; - für die Standardausgabe)")
-                      ->type_name("DATEI.svg");
+                                 "Skala für den Drehko zum Ausdrucken, als SVG oder PDF (nach der Endung),\n"
+                                 "1:1 drucken; - für die Standardausgabe")
+                      ->type_name("DATEI");
     app.add_option("--variante,--variant", variante_text, "Variante der Skala: 1 oder 2 (Standard 1)")
         ->type_name("1|2")
         ->needs(skala);
     app.add_option("--durchmesser,--diameter", durchmesser_text,
-                   "Durchmesser der Skala in mm, 30 bis 500 (Standard 100)")
+                   "Durchmesser der Skala in mm, bis 500 (Standard 100; mindestens 46 bei 6 mm Welle,\n"
+                   "damit jede Schrift 2 mm hoch bleibt)")
         ->type_name("MM")
         ->needs(skala);
+    app.add_option("--welle,--shaft", welle_text, "Durchmesser der Drehko-Achse in mm, 1 bis 25 (Standard 6)")
+        ->type_name("MM")
+        ->needs(skala);
+    auto* kurve = app.add_option("--kurve,--chart", kurve_path,
+                                 "Abstimmkurven beider Varianten wie im Fenster, als SVG, PDF oder PNG\n"
+                                 "(nach der Endung); - für die Standardausgabe")
+                      ->type_name("DATEI");
+    app.add_option("--groesse,--size", groesse_text,
+                   "Größe der Kurvengrafik in Pixeln, 100 bis 4000 je Seite (Standard 336x308 wie im Fenster)")
+        ->type_name("BxH")
+        ->needs(kurve);
     app.footer(
         "Normwerte: für jede Variante zuerst eine Empfehlung zum Einlöten (Regel unten), darunter die\n"
         "nächsten Normwerte unter und über dem berechneten Cr und Cp (wie angezeigt, auf 0.1 pF; Reihe von\n"
@@ -197,16 +212,25 @@ CalcRun run_command_line(int argc, const char* const* argv,
         "Zeile \"Skala\" der Zusammenfassung: steilste durch flachste Steigung df/dα über die 180° und der\n"
         "Anteil des Bereichs in den letzten 45° (135° bis 180°), aus dem Abstimmgesetz wie in den Kurven\n"
         "(Drehko-Kapazität linear im Winkel); eine lineare Skala hätte 1.00 und 25 %.\n"
-        "Skala: Halbkreis, 0° links (Drehko eingedreht, tiefste Frequenz), 180° rechts; Teilung in runden\n"
-        "MHz-Schritten aus der Abstimmkurve (mit --cr-r usw. auch für gewählte Werte).\n"
+        "Skala: Halbkreis, 0° links (Drehko eingedreht, tiefste Frequenz), 180° rechts. Jeder Strich steht\n"
+        "bei dem Winkel, an dem der Schwingkreis seine Frequenz erreicht, unter der Annahme der\n"
+        "Abstimmkurven: die Kapazität des Drehkos wächst linear mit dem Drehwinkel. Gerechnet wird mit den\n"
+        "gewählten Werten (mit --cr-r usw. die eigenen) und der Streukapazität. Die Teilung wird dort\n"
+        "gröber, wo sich die Frequenzen drängen, so dass Striche mindestens 1 mm Abstand halten;\n"
+        "beschriftete Striche sind lang, die übrigen kürzer. Der gewünschte Bereich ist rot markiert.\n"
+        "Titel und Daten stehen unter der Schnittlinie. PDF und SVG sind in mm bemaßt: ohne Anpassen an\n"
+        "die Seite drucken.\n"
+        "Kurven: die Grafik des Fensters; in SVG und PDF ist ein Pixel 1/96 Zoll.\n"
         "Eingaben außerhalb des Bereichs ihres Feldes werden wie im Fenster begrenzt; jede begrenzte\n"
         "Eingabe wird auf der Standardfehlerausgabe genannt.");
 
     DesignInputs inputs;
     std::optional<ESeries> series;
-    int variant = 1;
-    double diameter = kDialDefaultDiameterMm;
-    bool scale_only = false;
+    DialOptions dial_options;
+    std::optional<PageFormat> page;
+    std::optional<draw::ImageFormat> image;
+    PixelSize chart_size;
+    bool file_only = false;  // a file goes to standard output, and nothing else
     try {
         app.parse(argc, argv);
         for (auto& n : numbers) {
@@ -224,16 +248,47 @@ CalcRun run_command_line(int argc, const char* const* argv,
         if (app.count("--variante") > 0) {
             if (variante_text != "1" && variante_text != "2")
                 throw UsageError("--variante: \"" + shown_argument(variante_text) + "\" ist weder 1 noch 2");
-            variant = variante_text[0] - '0';
+            dial_options.variant = variante_text[0] - '0';
+        }
+        if (app.count("--welle") > 0) {
+            const auto v = parse_number(welle_text);
+            if (!v || !(*v >= dial::kMinShaftMm && *v <= dial::kMaxShaftMm))
+                throw UsageError("--welle: \"" + shown_argument(welle_text) + "\" ist keine Zahl von 1 bis 25");
+            dial_options.shaft_mm = *v;
         }
         if (app.count("--durchmesser") > 0) {
             const auto v = parse_number(durchmesser_text);
-            if (!v || !(*v >= kDialMinDiameterMm && *v <= kDialMaxDiameterMm))
-                throw UsageError("--durchmesser: \"" + shown_argument(durchmesser_text) +
-                                 "\" ist keine Zahl von 30 bis 500");
-            diameter = *v;
+            if (!v || !(*v > 0 && *v <= dial::kMaxDiameterMm))
+                throw UsageError("--durchmesser: \"" + shown_argument(durchmesser_text) + "\" ist keine Zahl bis 500");
+            const double least = dial::min_diameter_mm(dial_options.shaft_mm);
+            if (*v < least)
+                throw UsageError("--durchmesser: " + format_shortest15(*v) +
+                                 " mm ist zu klein; damit jede Schrift mindestens 2 mm hoch bleibt, braucht die "
+                                 "Skala bei " + format_shortest15(dial_options.shaft_mm) + " mm Welle mindestens " +
+                                 format_shortest15(least) + " mm");
+            dial_options.diameter_mm = *v;
         }
-        if (skala->count() > 0 && skala_path.empty()) throw UsageError("--skala: Dateiname fehlt");
+        if (skala->count() > 0) {
+            if (skala_path.empty()) throw UsageError("--skala: Dateiname fehlt");
+            page = page_format(skala_path);
+            if (!page)
+                throw UsageError("--skala: " + shown_path(skala_path) + " endet weder auf .svg noch auf .pdf");
+        }
+        if (kurve->count() > 0) {
+            if (kurve_path.empty()) throw UsageError("--kurve: Dateiname fehlt");
+            image = image_format(kurve_path);
+            if (!image)
+                throw UsageError("--kurve: " + shown_path(kurve_path) + " endet nicht auf .svg, .pdf oder .png");
+        }
+        if (page && image && skala_path == kurve_path)
+            throw UsageError("--skala und --kurve nennen dieselbe Datei " + shown_path(skala_path));
+        if (app.count("--groesse") > 0) {
+            const auto size = parse_pixel_size(groesse_text);
+            if (!size)
+                throw UsageError("--groesse: \"" + shown_argument(groesse_text) +
+                                 "\" ist nicht BREITExHÖHE mit 100 bis 4000 Pixeln je Seite");
+            chart_size = *size;
+        }
         if (streu->count() > 0) {
             const auto v = parse_number(streu_text);
             if (!v || !std::isfinite(*v) || *v < 0)
@@ -241,12 +296,17 @@ CalcRun run_command_line(int argc, const char* const* argv,
                                  "\" ist keine Kapazität von 0 pF an aufwärts");
             inputs.stray = *v;
         }
-        // Scale and text in one stream would spoil both.
-        scale_only = skala->count() > 0 && names_standard_output(skala_path);
-        if (scale_only && (json || csv || series)) {
-            const char* other = json ? "--json" : csv ? "--csv" : "--normwerte";
-            throw UsageError(std::string("--skala ") + shown_path(skala_path) + " und " + other +
+        // A file and text, or two files, in one stream would spoil them.
+        const bool scale_out = page && names_standard_output(skala_path);
+        const bool chart_out = image && names_standard_output(kurve_path);
+        if (scale_out && chart_out)
+            throw UsageError("--skala " + shown_path(skala_path) + " und --kurve " + shown_path(kurve_path) +
                              " schreiben beide auf die Standardausgabe");
+        file_only = scale_out || chart_out;
+        if (file_only && (json || csv || series)) {
+            const char* other = json ? "--json" : csv ? "--csv" : "--normwerte";
+            throw UsageError((scale_out ? "--skala " + shown_path(skala_path) : "--kurve " + shown_path(kurve_path)) +
+                             " und " + other + " schreiben beide auf die Standardausgabe");
         }
     } catch (const CLI::CallForHelp&) {
         CalcRun r;
@@ -264,20 +324,25 @@ CalcRun run_command_line(int argc, const char* const* argv,
         for (const LimitedInput& l : run_design(model, inputs)) r.err += message_line(limited_text(l));
         check_stray(model, inputs);
         const double cs = stray_used(inputs);
-        // The scale first: the standard-value runs overwrite the chosen values.
-        if (!skala_path.empty()) {
+        // The files first: the standard-value runs overwrite the chosen values.
+        dial_options.stray_pF = cs;
+        if (page) {
             r.scale_path = skala_path;
-            r.scale = dial_svg(model, variant, diameter);
+            r.scale = dial_document(model, dial_options, *page);
+        }
+        if (image) {
+            r.chart_path = kurve_path;
+            r.chart = chart_document(model, chart_size.width, chart_size.height, *image);
         }
         if (series) {
             const auto report = standard_values(model, *series, cs);
             r.out = json ? standard_values_json(report) : standard_values_text(report);
-        } else if (!scale_only) {
+        } else if (!file_only) {
             r.out = json ? window_state_json(model, cs) : csv ? curves_csv(model) : summary_text(model, cs);
         }
     } catch (const StrayRefused& e) {
         return failure(kExitUsage, e.what(), std::move(r.err));
-    } catch (const DialRefused& e) {
+    } catch (const dial::DialRefused& e) {
         return failure(kExitUsage, std::string("keine Skala: ") + e.what(), std::move(r.err));
     } catch (const OverflowError&) {
         return failure(kExitFailure, "Fehler: Gleitkommaüberlauf in der Rechnung", std::move(r.err));

@@ -3,7 +3,7 @@
 // It runs the window's own form model without a display, so its figures are
 // the window's figures, bit for bit.
 //
-// Exit codes: 0 done, 2 bad command line or a curve that gives no dial scale
+// Exit codes: 0 done, 2 bad command line or a variant that gives no dial
 // (nothing on stdout), 1 an error of the calculation itself (not expected
 // within the fields' ranges) or an output that could not be written.
 #include <clocale>
@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     if (run.status != kExitDone) return run.status;
     try {
         if (!run.scale_path.empty()) write_output_file(run.scale_path, run.scale);
+        if (!run.chart_path.empty()) write_output_file(run.chart_path, run.chart);
         write_standard_output(run.out);
         finish_standard_output();
     } catch (const OutputError& e) {

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as velkor-calc's arguments (split at NUL bytes), through
 // the whole command line: parsing, the design, and whichever of summary,
-// CSV, JSON, standard values and dial scale the arguments ask for. Nothing
+// CSV, JSON, standard values, dial and chart the arguments ask for. Nothing
 // is written. A crash, a sanitizer report or a broken promise of the output
 // (trap) is a finding:
 //   - the exit code is 0, 1 or 2, and only 0 has anything for stdout;
 //   - stderr is whole lines of valid UTF-8, each "velkor-calc: ..." (or the
 //     help after a bad command line) and short, whatever was typed;
 //   - no English of the option parser gets through;
-//   - JSON parses, CSV has three columns, a scale is a finished SVG with
-//     finite numbers.
+//   - JSON parses, CSV has three columns, a dial is a finished SVG with
+//     finite numbers or a finished PDF, a chart a finished SVG, PDF or PNG.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -83,6 +83,28 @@ void check_svg(const std::string& svg)
     for (std::string_view bad : {"nan", "inf", "NaN"}) check(!contains(svg, bad));
 }
 
+// The dial: our own SVG, or a finished PDF.
+void check_dial(const std::string& page)
+{
+    if (page.starts_with("%PDF-")) {
+        check(page.ends_with("%%EOF\n"));
+        return;
+    }
+    check_svg(page);
+}
+
+// The chart: cairo's SVG, PDF or PNG, finished.
+void check_chart(const std::string& image)
+{
+    if (image.starts_with("%PDF-")) {
+        check(image.ends_with("%%EOF\n"));
+    } else if (image.starts_with("\x89PNG\r\n\x1a\n")) {
+        check(image.ends_with(std::string_view("IEND\xae\x42\x60\x82", 8)));
+    } else {
+        check(image.starts_with("<?xml") && image.ends_with("</svg>\n"));
+    }
+}
+
 void check_out(const std::string& out)
 {
     check(valid_utf8(out));
@@ -138,12 +160,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (run.status != velkor::cli::kExitDone) {
         check(run.out.empty());
         check(run.scale.empty() && run.scale_path.empty());
+        check(run.chart.empty() && run.chart_path.empty());
         check(!run.err.empty());
         return 0;
     }
-    check(!run.out.empty() || !run.scale_path.empty());
+    check(!run.out.empty() || !run.scale_path.empty() || !run.chart_path.empty());
     if (!run.out.empty()) check_out(run.out);
-    if (!run.scale_path.empty()) check_svg(run.scale);
-    if (names_stdout(run.scale_path)) check(run.out.empty());
+    if (!run.scale_path.empty()) check_dial(run.scale);
+    if (!run.chart_path.empty()) check_chart(run.chart);
+    if (names_stdout(run.scale_path) || names_stdout(run.chart_path)) check(run.out.empty());
     return 0;
 }

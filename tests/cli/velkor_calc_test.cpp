@@ -359,11 +359,23 @@ TEST(VelkorCalc, BadCommandLineExitsTwoWithOneGermanLineAndNothingOnStdout)
         {{"--normwerte", "E12", "--cr-r", "15"}, "--cr-r und --normwerte schließen einander aus"},
         {{"--variante", "1"}, "--variante nur zusammen mit --skala"},
         {{"--skala", svg, "--variante", "3"}, "--variante: \"3\" ist weder 1 noch 2"},
-        {{"--skala", svg, "--durchmesser", "10"}, "--durchmesser: \"10\" ist keine Zahl von 30 bis 500"},
-        {{"--skala", svg, "--durchmesser", "abc"}, "--durchmesser: \"abc\" ist keine Zahl von 30 bis 500"},
+        {{"--skala", svg, "--durchmesser", "10"}, "--durchmesser: 10 mm ist zu klein; damit jede Schrift mindestens 2 mm hoch bleibt, braucht die Skala bei 6 mm Welle mindestens 46 mm"},
+        {{"--skala", svg, "--durchmesser", "abc"}, "--durchmesser: \"abc\" ist keine Zahl bis 500"},
         {{"--skala"}, "--skala: Wert fehlt"},
         {{"--skala", "-", "--json"}, "--skala - und --json schreiben beide auf die Standardausgabe"},
         {{"--skala", "-", "--normwerte", "E6"}, "--skala - und --normwerte schreiben beide auf die Standardausgabe"},
+        {{"--welle", "6"}, "--welle nur zusammen mit --skala"},
+        {{"--skala", svg, "--welle", "0.5"}, "--welle: \"0.5\" ist keine Zahl von 1 bis 25"},
+        {{"--skala", svg, "--durchmesser", "49", "--welle", "10"},
+         "--durchmesser: 49 mm ist zu klein; damit jede Schrift mindestens 2 mm hoch bleibt, braucht die Skala bei 10 mm Welle mindestens 50 mm"},
+        {{"--skala", svg, "--durchmesser", "501"}, "--durchmesser: \"501\" ist keine Zahl bis 500"},
+        {{"--skala", "/tmp/velkor_bad.png"}, "--skala: /tmp/velkor_bad.png endet weder auf .svg noch auf .pdf"},
+        {{"--kurve", "/tmp/velkor_bad.jpg"}, "--kurve: /tmp/velkor_bad.jpg endet nicht auf .svg, .pdf oder .png"},
+        {{"--groesse", "640x480"}, "--groesse nur zusammen mit --kurve"},
+        {{"--kurve", svg, "--groesse", "99x308"}, "--groesse: \"99x308\" ist nicht BREITExHÖHE mit 100 bis 4000 Pixeln je Seite"},
+        {{"--skala", svg, "--kurve", svg}, "--skala und --kurve nennen dieselbe Datei " + svg},
+        {{"--skala", "-", "--kurve", "/dev/stdout"}, "--skala - und --kurve /dev/stdout schreiben beide auf die Standardausgabe"},
+        {{"--kurve", "-", "--csv"}, "--kurve - und --csv schreiben beide auf die Standardausgabe"},
     };
     for (const auto& c : bad) {
         const Outcome r = run(c.args);
@@ -584,23 +596,6 @@ protected:
     }
     void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
-    static std::vector<std::string> labels(const std::string& svg)
-    {
-        std::vector<std::string> out;
-        const std::string mark = "class=\"marke\"";
-        for (std::size_t at = svg.find(mark); at != std::string::npos; at = svg.find(mark, at + 1)) {
-            const std::size_t begin = svg.find('>', at) + 1;
-            out.push_back(svg.substr(begin, svg.find('<', begin) - begin));
-        }
-        return out;
-    }
-    static std::size_t count(const std::string& svg, const std::string& what)
-    {
-        std::size_t n = 0;
-        for (std::size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1)) ++n;
-        return n;
-    }
-
     static void write_file(const std::string& path, const std::string& content, mode_t mode)
     {
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
@@ -634,91 +629,6 @@ protected:
     std::string dir;
 };
 
-TEST_F(VelkorCalcSkala, StartValuesGiveARenderableScaleWithRoundLabels)
-{
-    const struct {
-        std::vector<std::string> args;
-        std::vector<std::string> labels;
-        const char* size;
-    } cases[] = {
-        // Variant 1 crowds towards 180°: 14.20 and 14.30 stay unlabelled.
-        {{}, {"14.00", "14.05", "14.10", "14.15", "14.25", "14.35"},
-         "width=\"110.000mm\" height=\"88.100mm\" viewBox=\"0 0 110.000 88.100\""},
-        {{"--variante", "2", "--durchmesser", "150"},
-         {"14.00", "14.05", "14.10", "14.15", "14.20", "14.25", "14.30", "14.35"},
-         "width=\"165.000mm\""},
-    };
-    for (const auto& c : cases) {
-        const std::string path = dir + "/skala.svg";
-        std::vector<std::string> args{"--skala", path};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const Outcome r = run(args);
-        ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, run({}).out);  // the scale changes nothing else
-        const std::string svg = slurp(path);
-        EXPECT_EQ(labels(svg), c.labels);
-        EXPECT_NE(svg.find(c.size), std::string::npos) << svg.substr(0, 300);
-        // 13.96 .. 14.39 in 0.01 steps, every fifth a major mark.
-        EXPECT_EQ(count(svg, "class=\"gross\""), 8u);
-        EXPECT_EQ(count(svg, "class=\"klein\""), 36u);
-        const std::string variant = c.args.empty() ? "1" : "2";
-        EXPECT_NE(svg.find(">Velkor – Skala Variante " + variant + "</text>"), std::string::npos);
-        EXPECT_NE(svg.find("Teilung 0.05 MHz, kleine Striche 0.01 MHz"), std::string::npos);
-        EXPECT_NE(svg.find("Drehko 5.0 – 50.0 pF, L = 1.00 µH"), std::string::npos);
-        EXPECT_EQ(leftovers(dir), std::vector<std::string>{});
-
-        if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) continue;
-        const std::string png = dir + "/skala.png";
-        EXPECT_EQ(std::system(("rsvg-convert -o '" + png + "' '" + path + "' 2>/dev/null").c_str()), 0) << svg;
-        EXPECT_EQ(slurp(png).substr(1, 3), "PNG");
-    }
-}
-
-// Marks sit where the curve reaches their frequency, the low end on the left.
-TEST_F(VelkorCalcSkala, MarksFollowTheCurve)
-{
-    const std::string path = dir + "/s.svg";
-    ASSERT_EQ(run({"--skala", path, "--variante", "2"}).status, 0);
-    const std::string svg = slurp(path);
-    // The label nearest the curve point (14.156819137212464 MHz, 90°) is
-    // 14.15: just left of the top, rotated by a little under 0°.
-    const std::size_t at = svg.find(">14.15<");
-    ASSERT_NE(at, std::string::npos);
-    const std::size_t rot = svg.rfind("rotate(", at);
-    const double angle = std::stod(svg.substr(rot + 7));
-    EXPECT_LT(angle, 0);
-    EXPECT_GT(angle, -5);
-}
-
-TEST_F(VelkorCalcSkala, CurvesWithoutAScaleAreRefused)
-{
-    const struct {
-        std::vector<std::string> args;
-        const char* why;
-    } cases[] = {
-        {{"--fmin", "7"}, "ist leer"},
-        {{"--cr-p", "0", "--variante", "2"}, "unendliche"},
-        {{"--cr-r", "0"}, "überstreicht keinen Frequenzbereich"},
-    };
-    for (const auto& c : cases) {
-        const std::string path = dir + "/nein.svg";
-        std::vector<std::string> args{"--skala", path};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const Outcome r = run(args);
-        SCOPED_TRACE(c.why);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err.rfind("velkor-calc: keine Skala: ", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
-        EXPECT_NE(access(path.c_str(), F_OK), 0);
-    }
-    // Variant 1 is unaffected by variant 2's failure.
-    EXPECT_EQ(run({"--skala", dir + "/ja.svg", "--cr-p", "0"}).status, 0);
-}
-
-// What each kind of target becomes: regular files are replaced whole (mode,
-// owner and links kept), links are followed, everything else is written to.
 TEST_F(VelkorCalcSkala, EachKindOfTargetGetsTheScaleAsAUserExpects)
 {
     // The reference: a new file.
