@@ -87,7 +87,10 @@ draw::DialTexts dial_texts(const VelkorFormModel& m, const DialOptions& o, const
                       " MHz, 0° Drehko eingedreht (Cvmax), 180° ausgedreht (Cvmin)");
     // The wanted band, and where an edge could not be drawn, why.
     std::string wanted = "gewünscht " + m.fminFloatSpinEdit.text() + " – " + m.fmaxFloatSpinEdit.text() + " MHz";
-    if ((l.has_edge[0] && l.edges[0].on_scale) || (l.has_edge[1] && l.edges[1].on_scale)) wanted += " (rot)";
+    // Red is the arc over the wanted part of the scale and each edge's tick:
+    // the arc alone where the scale lies wholly inside the band.
+    if (dial::band_arc(l) || (l.has_edge[0] && l.edges[0].on_scale) || (l.has_edge[1] && l.edges[1].on_scale))
+        wanted += " (rot)";
     std::vector<std::string> below, above;
     for (int k = 0; k < 2; ++k) {
         if (!l.has_edge[k] || l.edges[k].on_scale) continue;

@@ -117,14 +117,7 @@ Drawing dial_drawing(const DialLayout& l, const DialTexts& texts)
 
     // The wanted band: an arc inside the base arc over the part of it that
     // lies on the scale, and a tick across the base arc at each edge on it.
-    if (l.has_edge[0] && l.has_edge[1]) {
-        const dial::BandEdge &lo = l.edges[0], &hi = l.edges[1];
-        const bool overlaps = lo.wanted.mhz <= l.high_mhz && hi.wanted.mhz >= l.low_mhz;
-        if (overlaps) {
-            const double a0 = lo.on_scale ? lo.angle : 0, a1 = hi.on_scale ? hi.angle : 180;
-            if (a1 > a0) d.items.emplace_back(arc(at, l.r_band, a0, a1, wanted, "band"));
-        }
-    }
+    if (const auto band = dial::band_arc(l)) d.items.emplace_back(arc(at, l.r_band, band->from, band->to, wanted, "band"));
     for (int k = 0; k < 2; ++k) {
         if (!l.has_edge[k] || !l.edges[k].on_scale) continue;
         const dial::BandEdge& e = l.edges[k];

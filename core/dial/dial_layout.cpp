@@ -30,6 +30,7 @@ constexpr double kLabelGap = 0.8;      // between neighbouring labels
 constexpr double kLineClearance = 0.4;  // labels above the diameter line
 constexpr double kMarkSpacing = 0.5;   // least distance of marks, at least 1 mm
 constexpr double kEdgeTolerance = 2;  // degrees a wanted edge may lie beyond a stop
+constexpr double kTickClearance = 0.25;  // texts from the axis of a tick or the red arc: half its pen and a gap
 
 // The labels' digit height for a diameter: in proportion up to a limit.
 double text_height(double diameter) { return std::clamp(diameter / 40, kMinTextHeightMm, 4.0); }
@@ -114,6 +115,14 @@ bool boxes_apart(const std::vector<Point>& a, const std::vector<Point>& b)
     return false;
 }
 
+// A stroke from p to q as a box, `half` to each side of its axis.
+std::vector<Point> stroke_box(Point p, Point q, double half)
+{
+    const double len = std::hypot(q.x - p.x, q.y - p.y);
+    const double nx = -(q.y - p.y) / len * half, ny = (q.x - p.x) / len * half;
+    return {{p.x + nx, p.y + ny}, {q.x + nx, q.y + ny}, {q.x - nx, q.y - ny}, {p.x - nx, p.y - ny}};
+}
+
 // The grid unit is 10^-6 of the span's decade; the coarsest decade, which
 // holds the whole band, is 10^7 units.
 constexpr std::int64_t kRoot = 10'000'000;
@@ -167,6 +176,9 @@ struct Planner {
                           std::vector<std::pair<std::int64_t, std::int64_t>>& out);
     std::vector<std::int64_t> place_labels(int decimals, std::vector<ArcText>& boxes,
                                            std::map<std::int64_t, std::int64_t>& step_of);
+    std::vector<std::vector<Point>> tick_boxes() const;
+    bool edge_label_clear(const ArcText& t, const std::vector<std::vector<Point>>& ticks) const;
+    std::vector<ArcText> edge_label_places(const BandEdge& e);
     void place_edges(const DialRequest& rq);
     void place_unit();
 
@@ -366,63 +378,108 @@ std::vector<std::int64_t> Planner::place_labels(int decimals, std::vector<ArcTex
     return taken;
 }
 
+std::vector<std::vector<Point>> Planner::tick_boxes() const
+{
+    std::vector<std::vector<Point>> out;
+    auto tick = [&](double angle) {
+        out.push_back(stroke_box(polar(angle, m_out.r_edge_inner), polar(angle, m_out.r_base + m_out.major_length),
+                                 kTickClearance * m_h));
+    };
+    tick(0);
+    tick(180);
+    for (int k = 0; k < 2; ++k)
+        if (m_out.has_edge[k] && m_out.edges[k].on_scale) tick(m_out.edges[k].angle);
+    return out;
+}
+
+// Above the diameter line, inside the red arc and clear of every tick.
+bool Planner::edge_label_clear(const ArcText& t, const std::vector<std::vector<Point>>& ticks) const
+{
+    const std::vector<Point> box = text_box(t, m_h);
+    for (const Point& p : box)
+        if (p.y < kLineClearance * m_h || std::hypot(p.x, p.y) > m_out.r_band - kTickClearance * m_h) return false;
+    for (const auto& tick : ticks)
+        if (!boxes_apart(box, tick)) return false;
+    return true;
+}
+
+// Where an edge's label may go, best first: centred on its tick; near a
+// stop, where that would dip below the diameter line, beside the tick away
+// from the stop; and, where a text along the tangent runs out of its ring
+// (a long text on a small dial), centred as near the tick as the line
+// allows.
+std::vector<ArcText> Planner::edge_label_places(const BandEdge& e)
+{
+    ArcText t;
+    t.text = e.wanted.text;
+    t.radius = m_out.r_edge_label;
+    t.width = width(t.text);
+    t.angle = e.angle;
+    t.anchor = Anchor::Middle;
+    std::vector<ArcText> places{t};
+    const bool low_end = e.angle < 90;
+    // A hundredth of a degree more than needed, against rounding.
+    const double c = kLineClearance * m_h;
+    const double least_start = std::asin(std::min(1.0, c / t.radius)) / kDeg + 0.01;
+    ArcText beside = t;
+    beside.anchor = low_end ? Anchor::Start : Anchor::End;
+    beside.angle = low_end ? std::max(e.angle, least_start) : std::min(e.angle, 180 - least_start);
+    places.push_back(beside);
+    // The centred text's lower corner towards the stop on the line's clearance.
+    const double half = t.width / 2, rho = std::hypot(t.radius, half);
+    const double least_middle = (std::atan2(half, t.radius) + std::asin(std::min(1.0, c / rho))) / kDeg + 0.01;
+    ArcText near = t;
+    near.angle = low_end ? std::max(e.angle, least_middle) : std::min(e.angle, 180 - least_middle);
+    places.push_back(near);
+    return places;
+}
+
 void Planner::place_edges(const DialRequest& rq)
 {
     const std::optional<WantedEdge>* wanted[] = {&rq.wanted_low, &rq.wanted_high};
-    std::vector<Point> first_box;
     for (int k = 0; k < 2; ++k) {
         if (!*wanted[k]) continue;
         m_out.has_edge[k] = true;
         BandEdge& e = m_out.edges[k];
         e.wanted = **wanted[k];
         // An edge a hair beyond a stop, as the rounding of Cr and Cp to
-        // 0.1 pF leaves it, is still drawn where it lies.
+        // 0.1 pF leaves it, is still drawn where it lies. A hair in angle
+        // alone is not enough: carried past a stop the law may reach any
+        // frequency within a degree (a crowded end), or pass a pole and
+        // come back from the other side (a negative capacitance), so the
+        // frequency must be as near, at the scale's mean rate.
         const double a = static_cast<double>(m_law.angle_deg(e.wanted.mhz));
-        e.on_scale = a >= -kEdgeTolerance && a <= 180 + kEdgeTolerance;
-        if (!e.on_scale) continue;
-        e.angle = a;
-        ArcText t;
-        t.text = e.wanted.text;
-        t.radius = m_out.r_edge_label;
-        t.width = width(t.text);
-        t.angle = e.angle;
-        t.anchor = Anchor::Middle;
-        auto clear = [&](const ArcText& x) {
-            for (const Point& p : text_box(x, m_h))
-                if (p.y < kLineClearance * m_h) return false;
-            return true;
-        };
-        if (!clear(t)) {
-            // Beside the tick, away from the end it is near.
-            // A hundredth of a degree more than needed, against rounding.
-            const double least = std::asin(std::min(1.0, kLineClearance * m_h / t.radius)) / kDeg + 0.01;
-            if (e.angle < 90) {
-                t.anchor = Anchor::Start;
-                t.angle = std::max(e.angle, least);
-            } else {
-                t.anchor = Anchor::End;
-                t.angle = std::min(e.angle, 180 - least);
-            }
+        const ld slack = (m_out.high_mhz - m_out.low_mhz) * kEdgeTolerance / 180;
+        e.on_scale = a >= -kEdgeTolerance && a <= 180 + kEdgeTolerance && e.wanted.mhz >= m_out.low_mhz - slack &&
+                     e.wanted.mhz <= m_out.high_mhz + slack;
+        if (e.on_scale) e.angle = a;
+    }
+
+    // Labels once both ticks stand: a label must miss the other's tick too.
+    const std::vector<std::vector<Point>> ticks = tick_boxes();
+    const double grow = kLabelGap * m_h / 2;
+    for (int k = 0; k < 2; ++k) {
+        BandEdge& e = m_out.edges[k];
+        if (!m_out.has_edge[k] || !e.on_scale) continue;
+        const std::optional<ArcText>& low = m_out.edges[0].label;
+        for (const ArcText& t : edge_label_places(e)) {
+            if (!edge_label_clear(t, ticks)) continue;
+            if (k == 1 && low && !boxes_apart(text_box(t, m_h, grow), text_box(*low, m_h, grow))) continue;
+            e.label = t;
+            break;
         }
-        if (!clear(t)) continue;
-        const std::vector<Point> box = text_box(t, m_h, kLabelGap * m_h / 2);
-        if (k == 1 && !first_box.empty() && !boxes_apart(box, first_box)) {
+        if (k == 1 && !e.label && low) {
             // Too close to the low edge's label: both turn away from each other.
-            ArcText& low = *m_out.edges[0].label;
-            ArcText low2 = low, high2 = t;
+            ArcText low2 = *low, high2 = edge_label_places(e).front();
             low2.anchor = Anchor::End;
             low2.angle = m_out.edges[0].angle;
             high2.anchor = Anchor::Start;
-            high2.angle = e.angle;
-            if (clear(low2) && clear(high2) &&
-                boxes_apart(text_box(low2, m_h, kLabelGap * m_h / 2), text_box(high2, m_h, kLabelGap * m_h / 2))) {
-                low = low2;
+            if (edge_label_clear(low2, ticks) && edge_label_clear(high2, ticks) &&
+                boxes_apart(text_box(low2, m_h, grow), text_box(high2, m_h, grow))) {
+                m_out.edges[0].label = low2;
                 e.label = high2;
             }
-            continue;
         }
-        first_box = box;
-        e.label = t;
     }
 }
 
@@ -432,10 +489,23 @@ void Planner::place_unit()
     u.text = "MHz";
     u.width = width(u.text);
     u.x = m_out.r_cut - kLabelTop * m_h - u.width;
-    u.y = -(kLabelTop + 1) * m_h;
     // Its nearest corner to the shaft must lie outside the knob.
-    const double top = -kLabelTop * m_h;
-    if (u.x > 0 && std::hypot(u.x, top) >= m_out.r_free && -u.y + 0.4 * m_h <= m_out.strip) m_out.unit = u;
+    if (!(u.x > 0 && std::hypot(u.x, kLabelTop * m_h) >= m_out.r_free)) return;
+    // Below the line, lower where a tick drawn past the right stop reaches
+    // down to it; within the strip, or not at all.
+    const std::vector<std::vector<Point>> ticks = tick_boxes();
+    const double step = 0.1 * m_h;
+    for (int i = 0; i <= 1000; ++i) {
+        u.y = -(kLabelTop + 1) * m_h - i * step;
+        if (-u.y + 0.4 * m_h > m_out.strip) return;
+        const std::vector<Point> box{{u.x, u.y}, {u.x + u.width, u.y}, {u.x + u.width, u.y + m_h}, {u.x, u.y + m_h}};
+        bool clear = true;
+        for (const auto& tick : ticks) clear = clear && boxes_apart(box, tick);
+        if (clear) {
+            m_out.unit = u;
+            return;
+        }
+    }
 }
 
 void Planner::plan()
@@ -544,6 +614,16 @@ std::vector<Point> text_box(const ArcText& t, double digit_height, double grow)
     const double u0 = -grow, u1 = digit_height + grow;
     auto at = [&](double s, double u) { return Point{base.x + s * along.x + u * out.x, base.y + s * along.y + u * out.y}; };
     return {at(s0, u0), at(s1, u0), at(s1, u1), at(s0, u1)};
+}
+
+std::optional<AngleSpan> band_arc(const DialLayout& l)
+{
+    if (!l.has_edge[0] || !l.has_edge[1]) return std::nullopt;
+    const BandEdge &lo = l.edges[0], &hi = l.edges[1];
+    if (!(lo.wanted.mhz <= l.high_mhz && hi.wanted.mhz >= l.low_mhz)) return std::nullopt;
+    const AngleSpan s{lo.on_scale ? lo.angle : 0, hi.on_scale ? hi.angle : 180};
+    if (!(s.to > s.from)) return std::nullopt;
+    return s;
 }
 
 DialLayout layout_dial(const DialRequest& rq, const TextMetrics& metrics)

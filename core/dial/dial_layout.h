@@ -98,7 +98,9 @@ struct WantedEdge {
 
 struct BandEdge {
     WantedEdge wanted;
-    bool on_scale = false;  // within the scale, or at most 2° beyond a stop (drawn where it lies)
+    // Within the scale, or beyond a stop by at most 2° and by at most 2/180
+    // of the scale's span in frequency (drawn where it lies).
+    bool on_scale = false;
     double angle = 0;       // when on the scale
     std::optional<ArcText> label;
 };
@@ -127,6 +129,15 @@ struct DialLayout {
     std::string finest_step, coarsest_step;              // of the marks, MHz
     std::string finest_label_step, coarsest_label_step;  // of the labels, MHz; empty without labels
 };
+
+// The red arc of the wanted band, in dial degrees (from < to): over the part
+// of the scale the band covers, from an edge on the scale or from the stop
+// the band reaches past. Nothing when an edge is not given or the band
+// misses the scale.
+struct AngleSpan {
+    double from = 0, to = 0;
+};
+std::optional<AngleSpan> band_arc(const DialLayout& layout);
 
 // Throws DialRefused when the law cannot carry a scale, std::invalid_argument
 // for a diameter or shaft outside the limits above.

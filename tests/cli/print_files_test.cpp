@@ -438,6 +438,56 @@ TEST_F(PrintFiles, DialMarksLabelsAndTextsMeasuredInTheSvg)
     }
 }
 
+// The data line names the wanted band as the dial draws it: "(rot)" for
+// whatever is red, and each edge that is not drawn with the side it lies on.
+TEST_F(PrintFiles, DialNamesTheWantedBandAsDrawn)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* line;
+        bool band;
+        std::size_t edges;
+    } cases[] = {
+        {"start", {}, "gewünscht 13.95 – 14.40 MHz (rot)", true, 2},
+        // Cr rounded to 0.8 pF gives 14.003-14.008 MHz: all of it is wanted.
+        {"inside the band", {"--fmin", "14", "--fmax", "14.01"},
+         "gewünscht 14.00 – 14.01 MHz (rot); 14.00 MHz liegt unter dem Anfang der Skala; 14.01 MHz liegt über dem "
+         "Ende der Skala",
+         true, 0},
+        // 1592-2199 MHz: the law carried past the stop would put 14 MHz at
+        // "180.2°", through a negative capacitance.
+        {"far below",
+         {"--cvmin", "0.1", "--cvmax", "2000", "--L", "0.01", "--cr-p", "1", "--cp-p", "1", "--cr-r", "999999.9",
+          "--cp-r", "0.1", "--variante", "2"},
+         "gewünscht 13.95 – 14.40 MHz; 13.95 und 14.40 MHz liegen unter dem Anfang der Skala", false, 0},
+        // 0.036-3.559 MHz, crowded at the end: 14 MHz would be "180.02°".
+        {"far above",
+         {"--cvmin", "0.1", "--cvmax", "2000", "--L", "10000", "--cr-r", "999999.9", "--cp-r", "0.1", "--cr-p", "1",
+          "--cp-p", "1", "--durchmesser", "46"},
+         "gewünscht 13.95 – 14.40 MHz; 13.95 und 14.40 MHz liegen über dem Ende der Skala", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/skala.svg";
+        const Outcome r = run(std::vector<std::string>{"--skala", path} + c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        bool band = false, line = false;
+        std::size_t edges = 0;
+        for (const Element& e : parse_svg(slurp(path))) {
+            band = band || (e.name == "path" && e.is("band"));
+            edges += e.name == "line" && e.is("bandrand");
+            if (e.name == "text" && e.is("daten") && e.text.starts_with("gewünscht")) {
+                EXPECT_EQ(e.text, c.line);
+                line = true;
+            }
+        }
+        EXPECT_TRUE(line);
+        EXPECT_EQ(band, c.band);
+        EXPECT_EQ(edges, c.edges);
+    }
+}
+
 TEST_F(PrintFiles, DialRefusals)
 {
     const struct {

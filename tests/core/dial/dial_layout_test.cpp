@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -216,6 +217,112 @@ TEST(DialLayout, WantedEdgesOnTheScaleAtTheLawsAngle)
     EXPECT_TRUE(l.edges[0].on_scale);
     EXPECT_FALSE(l.edges[1].on_scale);
     EXPECT_LT(l.high_mhz, 14.4L);
+
+    // The law carried past a stop reaches any frequency within a few
+    // degrees: where the end is crowded (the capacitor near 0.1 pF), or
+    // beyond a pole (variant 2 with Cr = 1 pF, whose band lies at
+    // 1592-2199 MHz: 14 MHz would need a negative capacitance there, at
+    // "180.2°"). An edge so far off in frequency is not on the scale.
+    const struct {
+        const char* name;
+        TuningLaw law;
+    } far_off[] = {
+        {"crowded end", {1, 10000, 0.1L, 2000, 999999.9L, 0.1L, 0}},
+        {"beyond a pole", {2, 0.01L, 0.1L, 2000, 1, 1, 0}},
+    };
+    for (const auto& f : far_off) {
+        SCOPED_TRACE(f.name);
+        DialRequest rq;
+        rq.law = f.law;
+        rq.wanted_low = WantedEdge{13.95, "13.95"};
+        rq.wanted_high = WantedEdge{14.4, "14.40"};
+        const DialLayout far = layout_dial(rq, metrics());
+        for (ld mhz : {13.95L, 14.4L}) EXPECT_TRUE(mhz < far.low_mhz || mhz > far.high_mhz) << static_cast<double>(mhz);
+        EXPECT_FALSE(far.edges[0].on_scale);
+        EXPECT_FALSE(far.edges[1].on_scale);
+        EXPECT_FALSE(band_arc(far).has_value());
+    }
+}
+
+// A segment from p to q as a thin box, `half` to each side.
+std::vector<Point> stroke_box(Point p, Point q, double half)
+{
+    const double len = std::hypot(q.x - p.x, q.y - p.y);
+    const double nx = -(q.y - p.y) / len * half, ny = (q.x - p.x) / len * half;
+    return {{p.x + nx, p.y + ny}, {q.x + nx, q.y + ny}, {q.x - nx, q.y - ny}, {p.x - nx, p.y - ny}};
+}
+
+// Two convex quadrilaterals apart (separating axes).
+bool apart(const std::vector<Point>& a, const std::vector<Point>& b)
+{
+    for (const auto* poly : {&a, &b})
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Point p = (*poly)[i], q = (*poly)[(i + 1) % 4];
+            const double nx = -(q.y - p.y), ny = q.x - p.x;
+            double amin = 1e300, amax = -1e300, bmin = 1e300, bmax = -1e300;
+            for (const Point& c : a) {
+                amin = std::min(amin, c.x * nx + c.y * ny);
+                amax = std::max(amax, c.x * nx + c.y * ny);
+            }
+            for (const Point& c : b) {
+                bmin = std::min(bmin, c.x * nx + c.y * ny);
+                bmax = std::max(bmax, c.x * nx + c.y * ny);
+            }
+            if (amax < bmin || bmax < amin) return true;
+        }
+    return false;
+}
+
+// The wanted band's labels stay in their ring, clear of the red arc, of
+// every tick and stop and of the diameter line; "MHz" below the line clear
+// of a tick drawn past the right stop. Beside a tick near a stop a label
+// runs along the tangent and so outwards: on a small dial with a long text
+// it would cross the red arc.
+TEST(DialLayout, EdgeLabelsAndUnitClearOfTheBandAndTheTicks)
+{
+    std::vector<Case> cases(std::begin(kCases), std::end(kCases));
+    // 14.97-47.13 MHz on 46 mm: both labels beside their ticks.
+    cases.push_back({"wide_small", 1, 0.09L, 83.6L, 1367.3L, 10682.5L, 43.7L, 14.97L, 47.13L, 46});
+    cases.push_back({"start_v1_small", 1, 1, 5, 50, 15.4L, 118.4L, 13.95L, 14.4L, 46});
+    // 0.24 MHz lies a degree past the right stop, whose tick reaches down to "MHz".
+    cases.push_back({"lf_v2_large", 2, 3050.7L, 8, 51.1L, 331.2L, 247.4L, 0.23L, 0.24L, 454});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialRequest rq = request_of(c);
+        // The edges' texts as the fields show them.
+        for (auto* edge : {&rq.wanted_low, &rq.wanted_high}) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.2Lf", (*edge)->mhz);
+            (*edge)->text = text;
+        }
+        const DialLayout l = layout_dial(rq, metrics());
+        const double h = l.text_height;
+        std::vector<std::vector<Point>> ticks;
+        auto tick = [&](double angle) {
+            ticks.push_back(stroke_box(polar(angle, l.r_edge_inner), polar(angle, l.r_base + l.major_length), 0.1 * h));
+        };
+        tick(0);
+        tick(180);
+        for (const BandEdge& e : l.edges)
+            if (e.on_scale) tick(e.angle);
+        for (const BandEdge& e : l.edges) {
+            if (!e.label) continue;
+            SCOPED_TRACE(e.label->text);
+            const std::vector<Point> box = text_box(*e.label, h);
+            for (const Point& p : box) {
+                EXPECT_GE(p.y, 0.4 * h - 1e-9);
+                EXPECT_LT(std::hypot(p.x, p.y), l.r_band - 0.1 * h);
+                EXPECT_GT(std::hypot(p.x, p.y), l.r_free);
+            }
+            for (const auto& t : ticks) EXPECT_TRUE(apart(box, t));
+        }
+        if (l.unit) {
+            const FlatText& u = *l.unit;
+            const std::vector<Point> box{{u.x, u.y}, {u.x + u.width, u.y}, {u.x + u.width, u.y + h}, {u.x, u.y + h}};
+            for (const auto& t : ticks) EXPECT_TRUE(apart(box, t));
+            EXPECT_LE(-u.y, l.strip);
+        }
+    }
 }
 
 TEST(DialLayout, RefusesWhatGivesNoScale)
