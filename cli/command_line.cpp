@@ -16,6 +16,7 @@
 #include "cli/dial_scale.h"
 #include "cli/eseries.h"
 #include "cli/messages.h"
+#include "cli/output_file.h"
 #include "cli/report.h"
 #include "cli/standard_values.h"
 #include "cli/stray.h"
@@ -280,8 +281,6 @@ CalcRun run_command_line(int argc, const char* const* argv,
             if (!image)
                 throw UsageError("--kurve: " + shown_path(kurve_path) + " endet nicht auf .svg, .pdf oder .png");
         }
-        if (page && image && skala_path == kurve_path)
-            throw UsageError("--skala und --kurve nennen dieselbe Datei " + shown_path(skala_path));
         if (app.count("--groesse") > 0) {
             const auto size = parse_pixel_size(groesse_text);
             if (!size)
@@ -302,6 +301,13 @@ CalcRun run_command_line(int argc, const char* const* argv,
         if (scale_out && chart_out)
             throw UsageError("--skala " + shown_path(skala_path) + " und --kurve " + shown_path(kurve_path) +
                              " schreiben beide auf die Standardausgabe");
+        // The second would replace the first: one file, by whatever names.
+        if (page && image && !scale_out && !chart_out && same_output_file(skala_path, kurve_path)) {
+            if (skala_path == kurve_path)
+                throw UsageError("--skala und --kurve nennen dieselbe Datei " + shown_path(skala_path));
+            throw UsageError("--skala " + shown_path(skala_path) + " und --kurve " + shown_path(kurve_path) +
+                             " nennen dieselbe Datei");
+        }
         file_only = scale_out || chart_out;
         if (file_only && (json || csv || series)) {
             const char* other = json ? "--json" : csv ? "--csv" : "--normwerte";

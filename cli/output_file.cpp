@@ -103,25 +103,37 @@ struct Resolved {
     std::optional<struct stat> st;
 };
 
-Resolved resolve(const std::string& named)
+// As resolve() below: 0, or the errno that stopped it.
+int resolve_quietly(const std::string& named, Resolved& out)
 {
     std::string path = named;
     for (int hop = 0; hop <= kMaxLinks; ++hop) {
         struct stat st{};
         if (::lstat(path.c_str(), &st) != 0) {
-            if (errno == ENOENT) return {path, std::nullopt};
-            fail(named, errno);
+            if (errno != ENOENT) return errno;
+            out = {path, std::nullopt};
+            return 0;
         }
-        if (!S_ISLNK(st.st_mode)) return {path, st};
+        if (!S_ISLNK(st.st_mode)) {
+            out = {path, st};
+            return 0;
+        }
         std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
         const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        if (n < 0) fail(named, errno);
+        if (n < 0) return errno;
         // Changed under our feet: look again.
         if (static_cast<std::size_t>(n) == target.size()) continue;
         target.resize(static_cast<std::size_t>(n));
         path = target.starts_with('/') ? target : directory_of(path) + '/' + target;
     }
-    fail(named, ELOOP);
+    return ELOOP;
+}
+
+Resolved resolve(const std::string& named)
+{
+    Resolved r;
+    if (const int err = resolve_quietly(named, r)) fail(named, err);
+    return r;
 }
 
 // ".velkor-" and six letters or digits: short, so the name fits wherever the
@@ -283,6 +295,19 @@ bool names_standard_output(const std::string& path)
     struct stat named{}, out{};
     return ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 && named.st_dev == out.st_dev &&
            named.st_ino == out.st_ino;
+}
+
+bool same_output_file(const std::string& a, const std::string& b)
+{
+    if (a == b) return true;
+    Resolved ra, rb;
+    if (resolve_quietly(a, ra) != 0 || resolve_quietly(b, rb) != 0) return false;
+    if (ra.st || rb.st)
+        return ra.st && rb.st && ra.st->st_dev == rb.st->st_dev && ra.st->st_ino == rb.st->st_ino;
+    // Neither there yet: the same new name in the same directory.
+    struct stat da{}, db{};
+    return name_of(ra.path) == name_of(rb.path) && ::stat(directory_of(ra.path).c_str(), &da) == 0 &&
+           ::stat(directory_of(rb.path).c_str(), &db) == 0 && da.st_dev == db.st_dev && da.st_ino == db.st_ino;
 }
 
 void write_output_file(const std::string& path, std::string_view content)

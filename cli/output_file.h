@@ -53,6 +53,11 @@ bool write_standard_error(std::string_view text);
 // is open on (/dev/stdout, /proc/self/fd/1, the file `>` named).
 bool names_standard_output(const std::string& path);
 
+// Whether two names reach one file, or one new file: the same string, the
+// same file after links (hard links too), or, where neither is there yet,
+// the same name in the same directory. Only looks; false where it cannot.
+bool same_output_file(const std::string& a, const std::string& b);
+
 // Writes `content` to `path` as described above. Throws OutputError
 // "<Pfad> konnte nicht geschrieben werden: <Ursache>".
 void write_output_file(const std::string& path, std::string_view content);

@@ -740,6 +740,44 @@ TEST_F(VelkorCalcSkala, EachKindOfTargetGetsTheScaleAsAUserExpects)
     EXPECT_EQ(leftovers(dir), std::vector<std::string>{});
 }
 
+// The dial and the chart in one file would leave only the chart: refused
+// however the two names reach it, before anything is written.
+TEST_F(VelkorCalcSkala, OneFileByTwoNamesIsRefused)
+{
+    write_file(dir + "/da.svg", "alt", 0644);
+    ASSERT_EQ(link((dir + "/da.svg").c_str(), (dir + "/hart.svg").c_str()), 0);
+    ASSERT_EQ(symlink("da.svg", (dir + "/link.svg").c_str()), 0);
+    ASSERT_EQ(symlink("kommt.svg", (dir + "/ins-leere.svg").c_str()), 0);
+    ASSERT_EQ(mkdir((dir + "/unter").c_str(), 0755), 0);
+    const struct {
+        std::string skala, kurve;
+    } pairs[] = {
+        {"./neu.svg", "neu.svg"},
+        {"neu.svg", dir + "/unter/../neu.svg"},
+        {"da.svg", dir + "/da.svg"},
+        {"da.svg", "hart.svg"},
+        {"link.svg", "da.svg"},
+        {"ins-leere.svg", "kommt.svg"},
+    };
+    RunOptions in_dir;
+    in_dir.cwd = dir;
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.skala + " " + p.kurve);
+        const Outcome r = run_with({"--skala", p.skala, "--kurve", p.kurve}, in_dir);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+                  "velkor-calc: --skala " + p.skala + " und --kurve " + p.kurve + " nennen dieselbe Datei");
+    }
+    EXPECT_EQ(slurp(dir + "/da.svg"), "alt");
+    EXPECT_NE(access((dir + "/neu.svg").c_str(), F_OK), 0);
+    EXPECT_NE(access((dir + "/kommt.svg").c_str(), F_OK), 0);
+    // Two files beside each other are two files.
+    const Outcome both = run_with({"--skala", "neu.svg", "--kurve", "unter/neu.svg"}, in_dir);
+    EXPECT_EQ(both.status, 0) << both.err;
+    EXPECT_NE(slurp(dir + "/neu.svg"), slurp(dir + "/unter/neu.svg"));
+}
+
 // As a user without root's rights: what a plain `>` could write is written,
 // what it could not is refused with the reason, and nothing is left behind.
 TEST_F(VelkorCalcSkala, UnprivilegedUserWritesWhatAPlainRedirectCould)
