@@ -125,7 +125,21 @@ void ChartPainter::paint(const ChartLayout& l, std::span<const Curve> curves)
     cairo_translate(cr, l.y_title_x, l.y_title_y);
     cairo_rotate(cr, -std::numbers::pi / 2);  // reads upwards
     pango_cairo_update_layout(cr, m_text);
-    draw_text(kVerticalAxisTitle, -l.y_title_size.width / 2, -l.y_title_size.height / 2);
+    // A chart lower than the window's (an export) has no room for the whole
+    // title: it ends in "…" inside the margins rather than at the edges.
+    const double room = l.height - 2 * M::margin;
+    double title_width = l.y_title_size.width;
+    if (title_width > room) {
+        pango_layout_set_width(m_text, static_cast<int>(std::max(room, 1.0) * PANGO_SCALE));
+        pango_layout_set_ellipsize(m_text, PANGO_ELLIPSIZE_END);
+        pango_layout_set_text(m_text, kVerticalAxisTitle, -1);
+        int w = 0;
+        pango_layout_get_pixel_size(m_text, &w, nullptr);
+        title_width = w;
+    }
+    draw_text(kVerticalAxisTitle, -title_width / 2, -l.y_title_size.height / 2);
+    pango_layout_set_ellipsize(m_text, PANGO_ELLIPSIZE_NONE);
+    pango_layout_set_width(m_text, -1);
     cairo_restore(cr);
     pango_cairo_update_layout(cr, m_text);
 

@@ -8,7 +8,7 @@
 //
 // Text: pango with "Sans 9" (12 px at 96 dpi), a little below the toolkit's
 // default "Sans 10" so that the long vertical title fits beside a 308 px
-// high chart. Grid lines and curves are drawn without antialiasing, as
+// high chart; a lower one (an export) ends it in "…". Grid lines and curves are drawn without antialiasing, as
 // crisp pixel lines of their exact colours; texts are antialiased.
 #pragma once
 

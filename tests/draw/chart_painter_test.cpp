@@ -246,6 +246,40 @@ TEST_F(Painted, TinySizesDoNotFail)
     }
 }
 
+// An exported chart lower than the window's has no room for the whole
+// vertical title: it ends in "…" inside the margins, never cut off at the
+// picture's edges; where it fits it is drawn whole, as in the window.
+TEST(PaintedAtAnySize, VerticalTitleStaysInsideTheMargins)
+{
+    LineSeries cs, cp;
+    fill_worked_example(cs, cp);
+    for (auto [w, h] : {std::pair{336, 308}, {640, 200}, {100, 100}, {4000, 100}, {200, 1000}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        cairo_t* cr = cairo_create(surface);
+        const ChartLayout l = paint_chart(cr, w, h, cs, cp, std::nullopt);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        // Ink in the title's column: rows from the first to the last.
+        int top = h, bottom = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < static_cast<int>(LayoutMetrics::margin + l.y_title_size.height); ++x) {
+                const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
+                if (p == 0xDFDFDF) continue;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        cairo_surface_destroy(surface);
+        ASSERT_GE(bottom, 0);
+        EXPECT_GE(top, LayoutMetrics::margin);
+        EXPECT_LT(bottom, h - LayoutMetrics::margin);
+        // Most of the room carries text.
+        EXPECT_GT(bottom - top, std::min(l.y_title_size.width, h - 2 * LayoutMetrics::margin) * 0.8);
+    }
+}
+
 // Cvmin = Cvmax: one point per curve, 0.0023 MHz apart, so the marks carry
 // labels of six and seven digits some 48 px apart, too close for all of
 // them. Those left out leave no ink; every mark keeps its grid line.
