@@ -259,7 +259,8 @@ CalcRun run_command_line(int argc, const char* const* argv,
         }
         if (app.count("--durchmesser") > 0) {
             const auto v = parse_number(durchmesser_text);
-            if (!v || !(*v > 0 && *v <= dial::kMaxDiameterMm))
+            // Too small, down to 0 and below, is said as such, with the least.
+            if (!v || !(*v <= dial::kMaxDiameterMm))
                 throw UsageError("--durchmesser: \"" + shown_argument(durchmesser_text) + "\" ist keine Zahl bis 500");
             const double least = dial::min_diameter_mm(dial_options.shaft_mm);
             if (*v < least)
