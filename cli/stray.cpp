@@ -15,7 +15,12 @@ StrayNetwork network_of(const VelkorFormModel& m, double cs)
                          m.errechneteKapazitaetMaxJLabeledFloatEdit.Value(), cs);
 }
 
-std::string pf(double v) { return format_fixed_even(v, 1) + " pF"; }
+// To 0.1 pF, as the window shows capacitances; a stray capacitance has no
+// upper limit, and from 10^15 pF on the digits would only fill the line.
+std::string pf(double v)
+{
+    return (std::abs(v) < 1e15 ? format_fixed_even(v, 1) : format_shortest15(v)) + " pF";
+}
 
 bool usable(double v) { return std::isfinite(v) && v >= 0; }
 

@@ -127,6 +127,11 @@ TEST(Stray, OneThatLeavesNoSolutionExitsTwo)
     } cases[] = {
         {{"--streu", "122.2"}, "Cs = 122.2 pF ist nicht kleiner als die bei fmax nötige Kapazität Cmin = 122.2 pF", false},
         {{"--stray", "1e6", "--csv"}, "ist nicht kleiner als die bei fmax nötige Kapazität", false},
+        // The largest double, not in 309 digits.
+        {{"--streu", "1e308"},
+         "--streu: Cs = 1e+308 pF ist nicht kleiner als die bei fmax nötige Kapazität Cmin = 122.2 pF; kein Cr und "
+         "Cp kann das ausgleichen\n",
+         false},
         {{"--streu", "119"},
          "mit Cs = 119.0 pF bleibt keiner Variante ein Cr und Cp ≥ 0 (1. Variante: Cp = -0.6 pF, 2. Variante: Cp = "
          "-0.9 pF); ohne Streukapazität ginge es",
