@@ -106,6 +106,17 @@ std::string german(const CLI::ParseError& e, const CLI::App& app)
     return flag + ": Befehlszeile nicht verstanden";
 }
 
+// CLI11 takes the word after --skala or --kurve as its file even when it is
+// an option: "--skala --json" would write a file called "--json".
+void refuse_option_as_file(const char* flag, const std::string& path)
+{
+    const bool option = path.starts_with("--") || std::find(kOptionNames.begin(), kOptionNames.end(), path) !=
+                                                       kOptionNames.end();
+    if (option)
+        throw UsageError(std::string(flag) + ": \"" + shown_argument(path) +
+                         "\" ist eine Option, kein Dateiname (eine Datei dieses Namens: ./" + shown_argument(path) + ")");
+}
+
 CalcRun usage_error(const std::string& message, const CLI::App& app)
 {
     CalcRun r;
@@ -272,12 +283,14 @@ CalcRun run_command_line(int argc, const char* const* argv,
         }
         if (skala->count() > 0) {
             if (skala_path.empty()) throw UsageError("--skala: Dateiname fehlt");
+            refuse_option_as_file("--skala", skala_path);
             page = page_format(skala_path);
             if (!page)
                 throw UsageError("--skala: " + shown_path(skala_path) + " endet weder auf .svg noch auf .pdf");
         }
         if (kurve->count() > 0) {
             if (kurve_path.empty()) throw UsageError("--kurve: Dateiname fehlt");
+            refuse_option_as_file("--kurve", kurve_path);
             image = image_format(kurve_path);
             if (!image)
                 throw UsageError("--kurve: " + shown_path(kurve_path) + " endet nicht auf .svg, .pdf oder .png");

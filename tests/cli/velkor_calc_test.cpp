@@ -365,6 +365,10 @@ TEST(VelkorCalc, BadCommandLineExitsTwoWithOneGermanLineAndNothingOnStdout)
         {{"--skala", svg, "--durchmesser", "-50"}, "--durchmesser: -50 mm ist zu klein; damit jede Schrift mindestens 2 mm hoch bleibt, braucht die Skala bei 6 mm Welle mindestens 46 mm"},
         {{"--skala", svg, "--durchmesser", "nan"}, "--durchmesser: \"nan\" ist keine Zahl bis 500"},
         {{"--skala"}, "--skala: Wert fehlt"},
+        // A forgotten file name: the next option is not taken for one.
+        {{"--skala", "--json"}, "--skala: \"--json\" ist eine Option, kein Dateiname (eine Datei dieses Namens: ./--json)"},
+        {{"--kurve", "-h"}, "--kurve: \"-h\" ist eine Option, kein Dateiname (eine Datei dieses Namens: ./-h)"},
+        {{"--skala", "--", "--fmin", "7"}, "--skala: \"--\" ist eine Option, kein Dateiname (eine Datei dieses Namens: ./--)"},
         {{"--skala", "-", "--json"}, "--skala - und --json schreiben beide auf die Standardausgabe"},
         {{"--skala", "-", "--normwerte", "E6"}, "--skala - und --normwerte schreiben beide auf die Standardausgabe"},
         {{"--welle", "6"}, "--welle nur zusammen mit --skala"},
