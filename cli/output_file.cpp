@@ -227,6 +227,17 @@ void rewrite_in_place(const std::string& named, const std::string& path, std::st
     struct stat st{};
     if (::fstat(fd.get(), &st) != 0) fail(named, errno);
     if (!S_ISREG(st.st_mode)) fail(named, EBUSY);
+    // Room for the longer content before the first old byte is overwritten:
+    // on a full disk the file stays as it was. A file system that cannot
+    // reserve space finds out while writing, as before.
+    if (static_cast<off_t>(content.size()) > st.st_size) {
+        int rc = -1;
+        for (int attempt = 0; attempt < kStalledWrites && rc != 0; ++attempt) {
+            rc = ::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(content.size()));
+            if (rc != 0 && errno != EINTR) break;
+        }
+        if (rc != 0 && errno != EOPNOTSUPP && errno != ENOSYS && errno != EINTR) fail(named, errno);
+    }
     if (const int err = write_all(fd.get(), content)) fail(named, err);
     if (::ftruncate(fd.get(), static_cast<off_t>(content.size())) != 0 || ::fsync(fd.get()) != 0) fail(named, errno);
     if (const int err = fd.close()) fail(named, err);

@@ -16,6 +16,7 @@
 //   a directory                                 refused
 // A regular file that cannot be replaced so (a directory the caller may not
 // write, a sticky directory, more than one hard link) is rewritten in place:
+// room for the new bytes reserved first (a full disk leaves it untouched),
 // the new bytes over the old, then cut to length. The temporary file has no
 // name until it is complete where the file system allows that, so a run
 // killed while writing leaves nothing behind.

@@ -6,6 +6,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -745,6 +747,34 @@ TEST_F(VelkorCalcSkala, EachKindOfTargetGetsTheScaleAsAUserExpects)
     }
     EXPECT_TRUE(S_ISDIR(lstat_of(dir + "/unter").st_mode));
     EXPECT_EQ(leftovers(dir), std::vector<std::string>{});
+}
+
+// A disk too full for the new file leaves the old one as it was: replaced
+// whole, or, with a second hard link, written in place only once its room
+// is reserved.
+TEST_F(VelkorCalcSkala, FullDiskLeavesTheOldFileAsItWas)
+{
+    const std::string mnt = dir + "/mnt";
+    ASSERT_EQ(mkdir(mnt.c_str(), 0755), 0);
+    if (mount("velkor-test", mnt.c_str(), "tmpfs", 0, "size=24k,mode=0755") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+    const std::string old(6000, 'a');
+    write_file(mnt + "/allein.png", old, 0644);
+    write_file(mnt + "/verlinkt.png", old, 0644);
+    ASSERT_EQ(link((mnt + "/verlinkt.png").c_str(), (mnt + "/zweiter.png").c_str()), 0);
+    for (const std::string name : {"allein.png", "verlinkt.png"}) {
+        SCOPED_TRACE(name);
+        const std::string target = mnt + "/" + name;
+        // Some 60 kB of picture.
+        const Outcome r = run({"--kurve", target, "--groesse", "2000x2000"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "velkor-calc: " + target + " konnte nicht geschrieben werden: Kein Platz mehr auf dem Gerät\n");
+        // Compared whole, not printed: the bytes of a picture.
+        EXPECT_TRUE(slurp(target) == old) << slurp(target).substr(0, 8);
+    }
+    EXPECT_TRUE(slurp(mnt + "/zweiter.png") == old);
+    EXPECT_EQ(leftovers(mnt), std::vector<std::string>{});
+    umount2(mnt.c_str(), MNT_DETACH);
 }
 
 // The dial and the chart in one file would leave only the chart: refused
