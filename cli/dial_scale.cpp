@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/dial_scale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -25,7 +26,14 @@ std::string ending(const std::string& path)
     return e.empty() ? std::string(".") : e;
 }
 
-std::string mhz3(long double v) { return format_fixed_even(static_cast<double>(v), 3); }
+// The scale's ends to the kHz, or finer where the marks are finer: a narrow
+// scale's ends would otherwise read alike ("3.562 – 3.562").
+std::string scale_end(long double v, const dial::DialLayout& l)
+{
+    const std::size_t dot = l.finest_step.find('.');
+    const int mark_decimals = dot == std::string::npos ? 0 : static_cast<int>(l.finest_step.size() - dot - 1);
+    return format_fixed_even(static_cast<double>(v), std::max(3, mark_decimals));
+}
 
 }  // namespace
 
@@ -83,7 +91,7 @@ draw::DialTexts dial_texts(const VelkorFormModel& m, const DialOptions& o, const
                           m.vorhandenerDrehkoMaxFloatSpinEdit.text() + " pF";
     if (o.stray_pF != 0) circuit += ", Streukapazität " + format_fixed_even(o.stray_pF, 1) + " pF";
     t.lines.push_back(circuit);
-    t.lines.push_back("Skala " + mhz3(l.low_mhz) + " – " + mhz3(l.high_mhz) +
+    t.lines.push_back("Skala " + scale_end(l.low_mhz, l) + " – " + scale_end(l.high_mhz, l) +
                       " MHz, 0° Drehko eingedreht (Cvmax), 180° ausgedreht (Cvmin)");
     // The wanted band, and where an edge could not be drawn, why.
     std::string wanted = "gewünscht " + m.fminFloatSpinEdit.text() + " – " + m.fmaxFloatSpinEdit.text() + " MHz";

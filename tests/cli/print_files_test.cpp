@@ -438,9 +438,10 @@ TEST_F(PrintFiles, DialMarksLabelsAndTextsMeasuredInTheSvg)
     }
 }
 
-// The data line names the wanted band as the dial draws it: "(rot)" for
-// whatever is red, and each edge that is not drawn with the side it lies on.
-TEST_F(PrintFiles, DialNamesTheWantedBandAsDrawn)
+// The data lines name the scale's ends, as finely as its marks, and the
+// wanted band as the dial draws it: "(rot)" for whatever is red, and each
+// edge that is not drawn with the side it lies on.
+TEST_F(PrintFiles, DialDataLinesNameTheScaleAndTheWantedBandAsDrawn)
 {
     const struct {
         const char* name;
@@ -448,13 +449,18 @@ TEST_F(PrintFiles, DialNamesTheWantedBandAsDrawn)
         const char* line;
         bool band;
         std::size_t edges;
+        const char* scale = nullptr;
     } cases[] = {
-        {"start", {}, "gewünscht 13.95 – 14.40 MHz (rot)", true, 2},
+        {"start", {}, "gewünscht 13.95 – 14.40 MHz (rot)", true, 2, "Skala 13.949 – 14.399 MHz"},
         // Cr rounded to 0.8 pF gives 14.003-14.008 MHz: all of it is wanted.
         {"inside the band", {"--fmin", "14", "--fmax", "14.01"},
          "gewünscht 14.00 – 14.01 MHz (rot); 14.00 MHz liegt unter dem Anfang der Skala; 14.01 MHz liegt über dem "
          "Ende der Skala",
-         true, 0},
+         true, 0, "Skala 14.00264 – 14.00794 MHz"},
+        // 89 Hz on 180°, marks every Hz: the ends to the Hz, not "3.562 – 3.562".
+        {"narrow", {"--cvmin", "1999.9", "--cvmax", "2000", "--cr-r", "999999.9", "--cp-r", "0.1"},
+         "gewünscht 13.95 – 14.40 MHz; 13.95 und 14.40 MHz liegen über dem Ende der Skala", false, 0,
+         "Skala 3.562281 – 3.562369 MHz"},
         // 1592-2199 MHz: the law carried past the stop would put 14 MHz at
         // "180.2°", through a negative capacitance.
         {"far below",
@@ -472,7 +478,7 @@ TEST_F(PrintFiles, DialNamesTheWantedBandAsDrawn)
         const std::string path = dir + "/skala.svg";
         const Outcome r = run(std::vector<std::string>{"--skala", path} + c.args);
         ASSERT_EQ(r.status, 0) << r.err;
-        bool band = false, line = false;
+        bool band = false, line = false, scale = false;
         std::size_t edges = 0;
         for (const Element& e : parse_svg(slurp(path))) {
             band = band || (e.name == "path" && e.is("band"));
@@ -481,8 +487,13 @@ TEST_F(PrintFiles, DialNamesTheWantedBandAsDrawn)
                 EXPECT_EQ(e.text, c.line);
                 line = true;
             }
+            if (c.scale && e.name == "text" && e.is("daten") && e.text.starts_with("Skala ")) {
+                EXPECT_EQ(e.text.substr(0, e.text.find(',')), c.scale);
+                scale = true;
+            }
         }
         EXPECT_TRUE(line);
+        EXPECT_EQ(scale, c.scale != nullptr);
         EXPECT_EQ(band, c.band);
         EXPECT_EQ(edges, c.edges);
     }
