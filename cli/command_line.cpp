@@ -351,6 +351,12 @@ CalcRun run_command_line(int argc, const char* const* argv,
             r.scale = dial_document(model, dial_options, *page);
         }
         if (image) {
+            // The window's empty chart has axes from 0 to 1 and tells nothing.
+            if (model.f_Cs_ChartLineSeries.Count() == 0 && model.f_Cp_ChartLineSeries.Count() == 0)
+                return failure(kExitUsage,
+                               "keine Kurve: beide Abstimmkurven sind leer (in jeder Variante ist ein gewählter Wert "
+                               "0, die Nachrechnung lief nicht)",
+                               std::move(r.err));
             r.chart_path = kurve_path;
             r.chart = chart_document(model, chart_size.width, chart_size.height, *image);
         }

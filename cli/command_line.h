@@ -13,7 +13,7 @@ namespace velkor::cli {
 
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailure = 1;  // the calculation failed, or an output could not be written
-inline constexpr int kExitUsage = 2;    // bad command line, or a variant that gives no dial
+inline constexpr int kExitUsage = 2;    // bad command line, a variant that gives no dial, a chart without curves
 
 struct CalcRun {
     int status = kExitDone;

@@ -3,9 +3,10 @@
 // It runs the window's own form model without a display, so its figures are
 // the window's figures, bit for bit.
 //
-// Exit codes: 0 done, 2 bad command line or a variant that gives no dial
-// (nothing on stdout), 1 an error of the calculation itself (not expected
-// within the fields' ranges) or an output that could not be written.
+// Exit codes: 0 done, 2 bad command line, a variant that gives no dial or a
+// chart without either curve (nothing on stdout), 1 an error of the
+// calculation itself (not expected within the fields' ranges) or an output
+// that could not be written.
 #include <clocale>
 
 #include "core/calc/extended.h"

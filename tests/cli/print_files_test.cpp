@@ -523,6 +523,16 @@ TEST_F(PrintFiles, DialRefusals)
     }
     // Variant 1 does not depend on variant 2.
     EXPECT_EQ(run({"--skala", dir + "/s.svg", "--cr-p", "0"}).status, 0);
+
+    // A chart without either curve would be empty axes from 0 to 1; with one
+    // curve it is drawn.
+    const Outcome empty = run({"--kurve", dir + "/k.png", "--fmin", "7"});
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_EQ(empty.out, "");
+    EXPECT_EQ(empty.err, "velkor-calc: keine Kurve: beide Abstimmkurven sind leer (in jeder Variante ist ein "
+                         "gewählter Wert 0, die Nachrechnung lief nicht)\n");
+    EXPECT_NE(access((dir + "/k.png").c_str(), F_OK), 0);
+    EXPECT_EQ(run({"--kurve", dir + "/k.png", "--cr-p", "0"}).status, 0);
 }
 
 // ---------------------------------------------------------------- chart
