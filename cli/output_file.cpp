@@ -270,6 +270,25 @@ void write_regular(const std::string& named, const Resolved& target, std::string
     fail(named, a.err);
 }
 
+// A device, FIFO or socket as `>` opens it. A FIFO without a reader would
+// block that open without a word: the user is told first, then it waits.
+int open_for_writing(const std::string& path, const struct stat& st)
+{
+    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+    if (S_ISFIFO(st.st_mode)) {
+        const int fd = ::open(path.c_str(), flags | O_NONBLOCK);
+        if (fd >= 0) {
+            // Blocking again, as a plain open would have left it.
+            const int fl = ::fcntl(fd, F_GETFL);
+            if (fl != -1) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+            return fd;
+        }
+        if (errno != ENXIO) return -1;
+        write_standard_error(message_line(shown_path(path) + ": FIFO ohne Leser; warte, bis einer liest"));
+    }
+    return ::open(path.c_str(), flags);
+}
+
 }  // namespace
 
 void secure_standard_streams()
@@ -335,7 +354,7 @@ void write_output_file(const std::string& path, std::string_view content)
     } else if (!S_ISREG(st.st_mode)) {
         // A device, a FIFO or a socket: only writing to it reaches it. No
         // O_CREAT: should it vanish meanwhile, nothing is made in its place.
-        Fd fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+        Fd fd(open_for_writing(path, st));
         if (fd.get() < 0) fail(path, errno);
         // Swapped for a regular file meanwhile: that one is replaced whole.
         if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {

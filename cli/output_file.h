@@ -12,7 +12,8 @@
 //                                               renamed over it (owner and mode kept)
 //   a symbolic link                             followed; its target is written
 //   a device, a FIFO, a socket                  written to directly, as `>` would
-//                                               (a FIFO waits for its reader)
+//                                               (a FIFO without a reader is waited
+//                                               for, after a line on stderr)
 //   a directory                                 refused
 // A regular file that cannot be replaced so (a directory the caller may not
 // write, a sticky directory, more than one hard link) is rewritten in place:

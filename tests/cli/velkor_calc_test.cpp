@@ -777,6 +777,37 @@ TEST_F(VelkorCalcSkala, FullDiskLeavesTheOldFileAsItWas)
     umount2(mnt.c_str(), MNT_DETACH);
 }
 
+// A FIFO nobody reads yet: the run says that it waits, and gives the
+// scale to the reader that comes.
+TEST_F(VelkorCalcSkala, FifoWithoutAReaderIsWaitedForAloud)
+{
+    const std::string fifo = dir + "/fifo.svg", err_path = dir + "/err";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int null = open("/dev/null", O_WRONLY);
+        if (err < 0 || null < 0 || dup2(err, STDERR_FILENO) < 0 || dup2(null, STDOUT_FILENO) < 0) _exit(126);
+        execl(VELKOR_CALC_PATH, VELKOR_CALC_PATH, "--skala", fifo.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // The line comes before the wait; a run that stays silent fails here.
+    const std::string said = "velkor-calc: " + fifo + ": FIFO ohne Leser; warte, bis einer liest\n";
+    for (int i = 0; i < 2000 && slurp(err_path) != said; ++i) usleep(10000);
+    EXPECT_EQ(slurp(err_path), said);
+    const int reader = open(fifo.c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    std::string piped;
+    char buf[4096];
+    for (ssize_t n; (n = read(reader, buf, sizeof buf)) > 0;) piped.append(buf, static_cast<std::size_t>(n));
+    close(reader);
+    int ws = 0;
+    ASSERT_EQ(waitpid(pid, &ws, 0), pid);
+    EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0);
+    EXPECT_EQ(piped, run({"--skala", "-"}).out);
+}
+
 // The dial and the chart in one file would leave only the chart: refused
 // however the two names reach it, before anything is written.
 TEST_F(VelkorCalcSkala, OneFileByTwoNamesIsRefused)
