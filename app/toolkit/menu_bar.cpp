@@ -21,12 +21,21 @@ bool pointer_inside(GtkWidget* item, const GdkEventButton* ev)
 gboolean release(GtkWidget* bar, GdkEventButton* ev)
 {
     GtkMenuShell* shell = GTK_MENU_SHELL(bar);
+    if (!shell->active) return FALSE;
     GtkWidget* item = shell->active_menu_item;  // GTK 2 has no getter for it
-    if (!item || !GTK_IS_MENU_ITEM(item) || gtk_menu_item_get_submenu(GTK_MENU_ITEM(item))) return FALSE;
-    if (!gtk_widget_is_sensitive(item) || !pointer_inside(item, ev)) return FALSE;
-    // Closes the bar's grab first, then emits "activate"; GTK's own
-    // release handler does not run, so a long press chooses it only once.
-    gtk_menu_shell_activate_item(shell, item, TRUE);
+    // An open submenu stays open, as GTK has it.
+    if (item && GTK_IS_MENU_ITEM(item) && gtk_menu_item_get_submenu(GTK_MENU_ITEM(item))) return FALSE;
+    if (item && GTK_IS_MENU_ITEM(item) && gtk_widget_is_sensitive(item) && pointer_inside(item, ev)) {
+        // Closes the bar's grab first, then emits "activate"; GTK's own
+        // release handler does not run, so a long press chooses it only once.
+        gtk_menu_shell_activate_item(shell, item, TRUE);
+        return TRUE;
+    }
+    // Released off the item: nothing is chosen and no menu is open. GTK
+    // would keep the bar active after a quick release, holding the pointer
+    // grabbed with nothing on screen to show it, so that the next click
+    // anywhere in the window only closed that invisible menu.
+    gtk_menu_shell_deactivate(shell);
     return TRUE;
 }
 

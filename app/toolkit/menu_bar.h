@@ -11,7 +11,8 @@ namespace velkor::gtk {
 
 // From now on a release of the pressing button over the highlighted item of
 // `bar` that has no submenu chooses it (once), whatever the time since the
-// press. Items with a submenu keep GTK's behaviour.
+// press; a release off it chooses nothing and leaves the bar inactive.
+// Items with a submenu keep GTK's behaviour.
 void choose_on_click(GtkMenuShell* bar);
 
 }  // namespace velkor::gtk

@@ -605,21 +605,73 @@ TEST_F(MainWindow, InfoOpensOnceOnAClickALongPressAndAltI)
     g_signal_handler_disconnect(item, id);
 }
 
+// A quick press on "Info" released off it left the bar active, holding
+// the pointer with nothing on screen to show it, so the next click
+// anywhere in the window went to that invisible menu and was lost.
+TEST_F(MainWindow, APressOnInfoReleasedOffItChoosesNothingAndKeepsNoGrab)
+{
+    GtkWidget* item = w("MenuItem2");
+    int chosen = 0;
+    const gulong id =
+        g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer n) { ++*static_cast<int*>(n); }), &chosen);
+    gtk_widget_grab_focus(w("AllesBerechnen"));
+    move_to(item, 0.5, 0.5);
+    button(1, true);
+    move_to(w("LFloatSpinEdit"), 0.5, 0.5);
+    button(1, false);
+    pump(100);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_FALSE(InfoForm->Visible());
+    EXPECT_FALSE(GTK_MENU_SHELL(w("MainMenu1"))->active) << "the menu bar stays active";
+    // The next click is the user's: it reaches the field under it.
+    click_at(w("LFloatSpinEdit"));
+    EXPECT_EQ(gtk_window_get_focus(form->window()), w("LFloatSpinEdit"));
+    g_signal_handler_disconnect(item, id);
+}
+
 // GTK's entry puts the caret where the click was once it has the focus,
 // which undid the selection made when the focus came.
+// The presses of one click, sent at once: the server stamps them within a
+// millisecond, so GDK sees a double or triple click.
+void multi_click_at(GtkWidget* w, int clicks, double fx, double fy)
+{
+    count_pointer_events_from_now();
+    const unsigned before = dispatched_releases;
+    move_to(w, fx, fy);
+    for (int i = 0; i < clicks; ++i) {
+        XTestFakeButtonEvent(xdisplay(), 1, True, 0);
+        XTestFakeButtonEvent(xdisplay(), 1, False, 0);
+    }
+    pump();
+    wait_for([&] { return dispatched_releases - before >= static_cast<unsigned>(clicks); }, 3000);
+    pump(10);
+}
+
+// GTK's entry puts the caret where the click was once it has the focus,
+// which undid the selection made when the focus came; the second press of
+// a double click then selected one word of the value ("2" of "122.2").
 TEST_F(MainWindow, AClickIntoADisplayFieldSelectsItsWholeFocusText)
 {
     click_at(w("AllesBerechnen"));
-    for (const char* name : {"BerechneteFrequenzMinRJLabeledFloatEdit", "Cr_PJLabeledFloatEdit"}) {
-        click_at(w(name), 0.4, 0.5);
-        EXPECT_EQ(gtk_window_get_focus(form->window()), w(name)) << name;
-        gint start = -1, end = -1;
-        EXPECT_TRUE(gtk_editable_get_selection_bounds(GTK_EDITABLE(w(name)), &start, &end)) << name;
-        EXPECT_EQ(start, 0) << name;
-        EXPECT_EQ(end, static_cast<gint>(g_utf8_strlen(t(name).c_str(), -1))) << name;
-    }
+    for (int clicks = 1; clicks <= 3; ++clicks)
+        for (const char* name : {"BerechneteFrequenzMinRJLabeledFloatEdit", "Cr_PJLabeledFloatEdit",
+                                 "errechneteKapazitaetMinJLabeledFloatEdit"}) {
+            click_at(w("LFloatSpinEdit"));
+            multi_click_at(w(name), clicks, 0.85, 0.5);
+            EXPECT_EQ(gtk_window_get_focus(form->window()), w(name)) << name << ", " << clicks << " clicks";
+            gint start = -1, end = -1;
+            EXPECT_TRUE(gtk_editable_get_selection_bounds(GTK_EDITABLE(w(name)), &start, &end)) << name;
+            EXPECT_EQ(start, 0) << name << ", " << clicks << " clicks";
+            EXPECT_EQ(end, static_cast<gint>(g_utf8_strlen(t(name).c_str(), -1))) << name << ", " << clicks << " clicks";
+        }
+    click_at(w("LFloatSpinEdit"));
     EXPECT_EQ(t("BerechneteFrequenzMinRJLabeledFloatEdit"), "13.95");
     EXPECT_EQ(t("Cr_PJLabeledFloatEdit"), "218.4");
+    // Focused already, a click places the caret as in any entry.
+    click_at(w("Cr_PJLabeledFloatEdit"), 0.85, 0.5);
+    pump(500);  // past the double-click time: a click of its own
+    click_at(w("Cr_PJLabeledFloatEdit"), 0.85, 0.5);
+    EXPECT_FALSE(gtk_editable_get_selection_bounds(GTK_EDITABLE(w("Cr_PJLabeledFloatEdit")), nullptr, nullptr));
 }
 
 struct TimedText {
