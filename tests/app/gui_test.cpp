@@ -605,32 +605,56 @@ TEST_F(MainWindow, InfoOpensOnceOnAClickALongPressAndAltI)
     g_signal_handler_disconnect(item, id);
 }
 
-// A quick press on "Info" released off it left the bar active, holding
-// the pointer with nothing on screen to show it, so the next click
-// anywhere in the window went to that invisible menu and was lost.
-TEST_F(MainWindow, APressOnInfoReleasedOffItChoosesNothingAndKeepsNoGrab)
+// An active menu bar that showed nothing (no item highlighted, no menu
+// open) held the pointer and keyboard: the next click anywhere in the
+// window only ended that invisible menu and was lost. It came to that after
+// a quick press on "Info" released off it, and after opening "Programm" and
+// moving over "Info" and on into the window.
+TEST_F(MainWindow, AMenuBarShowingNothingTakesNoClick)
 {
     GtkWidget* item = w("MenuItem2");
+    GtkWidget* field = w("LFloatSpinEdit");
     int chosen = 0;
     const gulong id =
         g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer n) { ++*static_cast<int*>(n); }), &chosen);
-    gtk_widget_grab_focus(w("AllesBerechnen"));
-    move_to(item, 0.5, 0.5);
-    button(1, true);
-    move_to(w("LFloatSpinEdit"), 0.5, 0.5);
-    button(1, false);
-    pump(100);
-    EXPECT_EQ(chosen, 0);
-    EXPECT_FALSE(InfoForm->Visible());
-    EXPECT_FALSE(GTK_MENU_SHELL(w("MainMenu1"))->active) << "the menu bar stays active";
-    // The next click is the user's: it reaches the field under it.
-    click_at(w("LFloatSpinEdit"));
-    EXPECT_EQ(gtk_window_get_focus(form->window()), w("LFloatSpinEdit"));
+    struct Way {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Way ways[] = {
+        {"press on Info, released off it",
+         [&] {
+             move_to(item, 0.5, 0.5);
+             button(1, true);
+             move_to(field, 0.5, 0.5);
+             button(1, false);
+         }},
+        {"Programm opened, then over Info and off",
+         [&] {
+             click_at(w("MenuItem1"));
+             ASSERT_TRUE(wait_for([&] { return gtk_widget_get_mapped(gtk_menu_item_get_submenu(GTK_MENU_ITEM(w("MenuItem1")))) != FALSE; }));
+             hover(item, 0.5, 0.5);
+             ASSERT_TRUE(wait_for([&] { return GTK_MENU_SHELL(w("MainMenu1"))->active_menu_item == item; }));
+             move_to(field, 0.5, 0.5);
+         }},
+    };
+    for (const Way& way : ways) {
+        chosen = 0;
+        gtk_widget_grab_focus(w("AllesBerechnen"));
+        way.act();
+        wait_for([&] { return !GTK_MENU_SHELL(w("MainMenu1"))->active; }, 2000);
+        // The next click is the user's: it reaches the field under it.
+        click_at(field);
+        EXPECT_EQ(gtk_window_get_focus(form->window()), field) << way.name;
+        EXPECT_FALSE(GTK_MENU_SHELL(w("MainMenu1"))->active) << way.name;
+        EXPECT_EQ(chosen, 0) << way.name;
+        EXPECT_FALSE(InfoForm->Visible()) << way.name;
+        if (InfoForm->Visible()) InfoForm->Close();
+        if (GTK_MENU_SHELL(w("MainMenu1"))->active) gtk_menu_shell_deactivate(GTK_MENU_SHELL(w("MainMenu1")));
+    }
     g_signal_handler_disconnect(item, id);
 }
 
-// GTK's entry puts the caret where the click was once it has the focus,
-// which undid the selection made when the focus came.
 // The presses of one click, sent at once: the server stamps them within a
 // millisecond, so GDK sees a double or triple click.
 void multi_click_at(GtkWidget* w, int clicks, double fx, double fy)
