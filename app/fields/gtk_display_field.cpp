@@ -78,7 +78,14 @@ bool GtkDisplayField::same_click(const GdkEventButton* ev)
 void GtkDisplayField::show_text()
 {
     gtk_entry_set_text(GTK_ENTRY(m_entry), m_model.text().c_str());
-    if (m_model.focused()) gtk_editable_select_region(GTK_EDITABLE(m_entry), 0, -1);
+    // GTK keeps text and selection when the text is the same (122.2 both
+    // focused and not), and a selection left in a field without the focus
+    // is drawn white on the field's own colour: the value could no longer
+    // be read once the focus had gone.
+    if (m_model.focused())
+        gtk_editable_select_region(GTK_EDITABLE(m_entry), 0, -1);
+    else
+        gtk_editable_set_position(GTK_EDITABLE(m_entry), -1);
 }
 
 void GtkDisplayField::show_colour()

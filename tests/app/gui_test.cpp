@@ -793,6 +793,47 @@ TEST_F(MainWindow, APressedArrowLooksPressed)
     g_object_unref(pressed);
 }
 
+// A display field whose text stays the same when the focus leaves (218.4
+// both ways) kept its selection, which GTK draws white on the field's own
+// colour in a field without the focus: the value could not be read.
+TEST_F(MainWindow, ADisplayFieldLeftShowsItsValueUnselectedInBlack)
+{
+    click_at(w("AllesBerechnen"));
+    struct Way {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Way ways[] = {
+        {"click into L", [&] { click_at(w("LFloatSpinEdit")); }},
+        {"Tab", [] { key(XK_Tab); }},
+    };
+    for (const Way& way : ways)
+        for (const char* name : {"Cr_PJLabeledFloatEdit", "errechneteKapazitaetMinJLabeledFloatEdit"}) {
+            GtkWidget* field = w(name);
+            click_at(field, 0.5, 0.5);
+            ASSERT_EQ(gtk_window_get_focus(form->window()), field) << name;
+            way.leave();
+            ASSERT_TRUE(wait_for([&] { return !gtk_widget_has_focus(field); })) << name << ", " << way.name;
+            EXPECT_FALSE(gtk_editable_get_selection_bounds(GTK_EDITABLE(field), nullptr, nullptr))
+                << name << ", " << way.name;
+            bool dark = false;
+            wait_for([&] {
+                gdk_window_process_all_updates();
+                GdkPixbuf* shot = shot_of(field);
+                const guchar* px = gdk_pixbuf_get_pixels(shot);
+                const int stride = gdk_pixbuf_get_rowstride(shot), n = gdk_pixbuf_get_n_channels(shot);
+                for (int y = 0; y < gdk_pixbuf_get_height(shot) && !dark; ++y)
+                    for (int x = 0; x < gdk_pixbuf_get_width(shot) && !dark; ++x) {
+                        const guchar* p = px + y * stride + x * n;
+                        dark = p[0] < 0x60 && p[1] < 0x60 && p[2] < 0x60;
+                    }
+                g_object_unref(shot);
+                return dark;
+            }, 1000);
+            EXPECT_TRUE(dark) << name << " shows no dark text after " << way.name;
+        }
+}
+
 TEST_F(MainWindow, TheWheelStepsTheFieldUnderThePointerByItsIncrement)
 {
     for (int i = 0; i < 5; ++i) wheel(w("fmaxFloatSpinEdit"), false);
