@@ -158,6 +158,11 @@ void check_calculation(BandSpreadControls& c)
     // per point: the same numbers, without parsing a field 700 times.
     const ld cr_r = Cr_R(), cp_r = Cp_R(), cr_p = Cr_P(), cp_p = Cp_P(), cv_max = Cvmax(), l = L();
     auto sweep_MHz = [&](ld total) { return to_double(resonance_Hz(total, l) / 1e6L); };
+    // The sum decides the end, but a step too small to move it would never
+    // end: a hundred steps give 100 or 101 points, so a bound of twice that
+    // never cuts a real sweep short.
+    constexpr int kMaxPoints = 202;
+    int points = 0;
     do {
         ld t = cr_r * C;
         t = t / (cr_r + C);
@@ -172,7 +177,8 @@ void check_calculation(BandSpreadControls& c)
 
         C = C + delta;
         alpha = alpha + 1.8L;
-    } while (C < cv_max);
+        ++points;
+    } while (C < cv_max && points < kMaxPoints);
 }
 
 }  // namespace velkor
