@@ -741,6 +741,30 @@ TEST_F(MainWindow, HoldingAnArrowRepeatsItsStepAfterGtksDelays)
     EXPECT_EQ(t("fminFloatSpinEdit"), cents(fmax_now - 1));
 }
 
+// Minimised while an arrow was held, the window never got the release,
+// and the field went on stepping until the arrow was clicked again.
+TEST_F(MainWindow, AHeldArrowStopsWhenTheWindowIsMinimised)
+{
+    GtkWidget* arrows = form->entry_widget(2).arrows();
+    move_to(arrows, 0.5, 0.25);
+    button(1, true);
+    ASSERT_TRUE(wait_for([&] { return form->model.LFloatSpinEdit.Value() > 1.0; }));
+    gtk_window_iconify(form->window());
+    const bool iconified = wait_for([] {
+        GdkWindow* win = gtk_widget_get_window(GTK_WIDGET(form->window()));
+        return (gdk_window_get_state(win) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    });
+    XTestFakeButtonEvent(xdisplay(), 1, False, 0);
+    pump();
+    form->Show();
+    ASSERT_TRUE(iconified) << "the window manager did not minimise the window";
+    ASSERT_TRUE(wait_for([] { return gtk_window_is_active(form->window()); }));
+    EXPECT_TRUE(wait_for([&] { return !form->entry_widget(2).arrows_pressed(); }, 1000)) << "the arrow is still held";
+    const double now = form->model.LFloatSpinEdit.Value();
+    pump(300);  // the repeats came every 20 ms
+    EXPECT_EQ(form->model.LFloatSpinEdit.Value(), now) << "the field steps on";
+}
+
 GdkPixbuf* shot_of(GtkWidget* w)
 {
     GtkAllocation a;
