@@ -21,6 +21,10 @@ ChartView::ChartView(LineSeries& f_Cs_ChartLineSeries, LineSeries& f_Cp_ChartLin
     g_signal_connect(m_widget, "button-press-event", G_CALLBACK(&ChartView::on_press), this);
     g_signal_connect(m_widget, "motion-notify-event", G_CALLBACK(&ChartView::on_motion), this);
     g_signal_connect(m_widget, "button-release-event", G_CALLBACK(&ChartView::on_release), this);
+    // A menu opened from the keyboard (Alt+P) or a message box coming up
+    // takes the pointer from a drag, and its release never reaches us.
+    g_signal_connect(m_widget, "grab-broken-event", G_CALLBACK(&ChartView::on_grab_broken), this);
+    g_signal_connect(m_widget, "grab-notify", G_CALLBACK(&ChartView::on_grab_notify), this);
 
     m_cs.on_invalidate = [this] { redraw(); };
     m_cp.on_invalidate = [this] { redraw(); };
@@ -37,6 +41,24 @@ ChartView::~ChartView()
 void ChartView::redraw()
 {
     gtk_widget_queue_draw(m_widget);
+}
+
+void ChartView::cancel_drag()
+{
+    if (!m_dragging) return;
+    m_dragging = false;  // no zoom: the user did not finish the rectangle
+    redraw();
+}
+
+gboolean ChartView::on_grab_broken(GtkWidget*, GdkEventGrabBroken*, gpointer self)
+{
+    static_cast<ChartView*>(self)->cancel_drag();
+    return FALSE;
+}
+
+void ChartView::on_grab_notify(GtkWidget*, gboolean was_grabbed, gpointer self)
+{
+    if (!was_grabbed) static_cast<ChartView*>(self)->cancel_drag();
 }
 
 gboolean ChartView::on_expose(GtkWidget* w, GdkEventExpose* ev, gpointer self)

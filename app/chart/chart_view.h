@@ -9,7 +9,9 @@
 // the dragged rectangle, shown as a rubber band while dragging; dragging to
 // the left or upwards returns to the automatic ranges. The zoom stays until
 // the user changes it, also across recalculations. A rectangle narrower
-// than the marks can tell apart keeps the current view.
+// than the marks can tell apart keeps the current view. A drag whose
+// pointer is taken by another grab (a menu, a message box) ends without
+// a zoom.
 #pragma once
 
 #include "core/chart/layout.h"
@@ -36,12 +38,17 @@ public:
     const std::optional<Viewport>& zoom() const { return m_zoom; }
     // The layout of the last paint (empty before the first expose).
     const ChartLayout& last_layout() const { return m_layout; }
+    // Whether a drag is under way (its rubber band shown).
+    bool dragging() const { return m_dragging; }
 
 private:
     static gboolean on_expose(GtkWidget* w, GdkEventExpose* ev, gpointer self);
     static gboolean on_press(GtkWidget* w, GdkEventButton* ev, gpointer self);
     static gboolean on_motion(GtkWidget* w, GdkEventMotion*, gpointer self);
     static gboolean on_release(GtkWidget* w, GdkEventButton* ev, gpointer self);
+    static gboolean on_grab_broken(GtkWidget* w, GdkEventGrabBroken*, gpointer self);
+    static void on_grab_notify(GtkWidget* w, gboolean was_grabbed, gpointer self);
+    void cancel_drag();
     void redraw();
 
     LineSeries& m_cs;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/fields/gtk_display_field.h"
 
+#include <algorithm>
+
 namespace velkor {
 
 GtkDisplayField::GtkDisplayField(DisplayField& model, const std::string& caption, int width, int height)
@@ -29,16 +31,23 @@ GtkDisplayField::GtkDisplayField(DisplayField& model, const std::string& caption
     // The click that gives the focus must not place the caret: GTK's entry
     // takes the focus and then puts the caret where the click was, which
     // undoes the selection made on focus-in. So that first press only gives
-    // the focus; once focused, clicks place the caret and select as usual.
+    // the focus, and so do the further presses of the same double or triple
+    // click, which would select a word of the value ("2" of "122.2"). Once
+    // focused, later clicks place the caret and select as usual.
     connect<gboolean(GtkWidget*, GdkEventButton*)>(m_entry, "button-press-event",
-                                                   [](GtkWidget* w, GdkEventButton* ev) -> gboolean {
-                                                       if (ev->button != 1 || ev->type != GDK_BUTTON_PRESS ||
-                                                           gtk_widget_has_focus(w))
-                                                           return FALSE;
-                                                       gtk_widget_grab_focus(w);
-                                                       return TRUE;
+                                                   [this](GtkWidget* w, GdkEventButton* ev) -> gboolean {
+                                                       if (ev->button != 1) return FALSE;
+                                                       if (!gtk_widget_has_focus(w)) {
+                                                           if (ev->type != GDK_BUTTON_PRESS) return FALSE;
+                                                           gtk_widget_grab_focus(w);
+                                                           m_focusing_click = true;
+                                                           m_last_press = ev->time;
+                                                           return TRUE;
+                                                       }
+                                                       return m_focusing_click && same_click(ev);
                                                    });
     connect<gboolean(GtkWidget*, GdkEventFocus*)>(m_entry, "focus-out-event", [this](GtkWidget*, GdkEventFocus*) {
+        m_focusing_click = false;
         m_model.FocusOut();
         return FALSE;
     });
@@ -49,10 +58,34 @@ GtkDisplayField::GtkDisplayField(DisplayField& model, const std::string& caption
     show_colour();
 }
 
+// Whether a press on the focused field continues the click that gave it
+// the focus: the multi-click events of it, or a press within the desktop's
+// double-click time of the last one.
+bool GtkDisplayField::same_click(const GdkEventButton* ev)
+{
+    if (ev->type == GDK_2BUTTON_PRESS || ev->type == GDK_3BUTTON_PRESS) return true;
+    gint double_click_ms = 400;
+    g_object_get(gtk_widget_get_settings(m_entry), "gtk-double-click-time", &double_click_ms, nullptr);
+    const guint32 since = ev->time - m_last_press;  // X time wraps round; the difference does not
+    if (since > static_cast<guint32>(std::max(double_click_ms, 0))) {
+        m_focusing_click = false;
+        return false;
+    }
+    m_last_press = ev->time;
+    return true;
+}
+
 void GtkDisplayField::show_text()
 {
     gtk_entry_set_text(GTK_ENTRY(m_entry), m_model.text().c_str());
-    if (m_model.focused()) gtk_editable_select_region(GTK_EDITABLE(m_entry), 0, -1);
+    // GTK keeps text and selection when the text is the same (122.2 both
+    // focused and not), and a selection left in a field without the focus
+    // is drawn white on the field's own colour: the value could no longer
+    // be read once the focus had gone.
+    if (m_model.focused())
+        gtk_editable_select_region(GTK_EDITABLE(m_entry), 0, -1);
+    else
+        gtk_editable_set_position(GTK_EDITABLE(m_entry), -1);
 }
 
 void GtkDisplayField::show_colour()

@@ -29,11 +29,14 @@ public:
 private:
     void show_text();
     void show_colour();
+    bool same_click(const GdkEventButton* ev);
 
     DisplayField& m_model;
     GtkWidget* m_entry;
     GtkWidget* m_label;
     int m_height;
+    bool m_focusing_click = false;  // the presses of the click that gave the focus go on
+    guint32 m_last_press = 0;
 };
 
 }  // namespace velkor

@@ -24,6 +24,8 @@ public:
     GtkWidget* widget() const { return m_box; }
     GtkWidget* entry() const { return m_entry; }
     GtkWidget* arrows() const { return m_arrows; }
+    // Whether one of the arrows is held down.
+    bool arrows_pressed() const { return m_spin->pressed() != 0; }
     EntryField& model() const { return m_model; }
 
     // The window is shown for the first time: the model builds its text.

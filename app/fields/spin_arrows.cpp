@@ -46,8 +46,15 @@ SpinArrows::SpinArrows(int width, int height, Actions actions) : m_do(std::move(
         hover(0);
         return FALSE;
     });
-    // A modal dialog coming up (the error report) or the field being
+    // A modal dialog coming up (the error report), the window being
+    // minimised or another grab taking the pointer, or the field being
     // disabled ends a held press, as the release would never reach us.
+    connect<gboolean(GtkWidget*, GdkEventGrabBroken*)>(m_area, "grab-broken-event",
+                                                      [this](GtkWidget*, GdkEventGrabBroken*) {
+                                                          stop();
+                                                          hover(0);
+                                                          return FALSE;
+                                                      });
     connect<void(GtkWidget*, gboolean)>(m_area, "grab-notify", [this](GtkWidget*, gboolean was_grabbed) {
         if (!was_grabbed) stop();
     });

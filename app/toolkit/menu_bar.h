@@ -11,7 +11,11 @@ namespace velkor::gtk {
 
 // From now on a release of the pressing button over the highlighted item of
 // `bar` that has no submenu chooses it (once), whatever the time since the
-// press. Items with a submenu keep GTK's behaviour.
+// press; a release off it chooses nothing and leaves the bar inactive.
+// Items with a submenu keep GTK's behaviour. An active bar that shows
+// nothing (no item highlighted, no menu open, the pointer elsewhere) ends,
+// so that it never takes the next click or key unseen. Call it once the
+// bar holds its items.
 void choose_on_click(GtkMenuShell* bar);
 
 }  // namespace velkor::gtk

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -280,6 +281,56 @@ TEST_F(ChartViewTest, RepeatedSmallDragsKeepTheWindowAnswering)
                           static_cast<int>(p.left) + 10, static_cast<int>(p.top) + 10));
     EXPECT_FALSE(view->zoom().has_value());
     EXPECT_EQ(view->last_layout().view.x.max, testing::kCsFirstX);
+}
+
+// A menu opened from the keyboard in the middle of a drag takes the
+// pointer; the release went to the menu, and the rubber band stayed on the
+// chart until the next click there.
+TEST_F(ChartViewTest, ADragWhosePointerAMenuTakesEndsWithoutZoomOrRubberBand)
+{
+    testing::fill_worked_example(cs, cp);
+    ASSERT_TRUE(settle([this] { return view->last_layout().view.x.max == testing::kCsFirstX; }));
+    g_signal_connect(view->widget(), "event-after", G_CALLBACK(&ChartViewTest::event_after), this);
+    GtkWidget* w = view->widget();
+    GdkPixbuf* before = gdk_pixbuf_get_from_drawable(nullptr, w->window, nullptr, 0, 0, 0, 0, 336, 308);
+    ASSERT_TRUE(before);
+
+    int ox = 0;
+    int oy = 0;
+    gdk_window_get_origin(w->window, &ox, &oy);
+    Display* d = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    XTestFakeMotionEvent(d, -1, ox + 100, oy + 100, 0);
+    XTestFakeButtonEvent(d, 1, True, 0);
+    XTestFakeMotionEvent(d, -1, ox + 150, oy + 140, 0);
+    XTestFakeMotionEvent(d, -1, ox + 160, oy + 150, 0);
+    XSync(d, False);
+    ASSERT_TRUE(settle([&] { return view->dragging() && exposes > 0; }));
+
+    GtkWidget* menu = gtk_menu_new();
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_menu_item_new_with_label("beenden"));
+    gtk_widget_show_all(menu);
+    gtk_menu_popup(GTK_MENU(menu), nullptr, nullptr, nullptr, nullptr, 0, gtk_get_current_event_time());
+    ASSERT_TRUE(settle([&] { return gtk_widget_get_mapped(menu) != FALSE; }));
+    XTestFakeButtonEvent(d, 1, False, 0);
+    XSync(d, False);
+    settle([] { return false; }, 50);
+    gtk_menu_popdown(GTK_MENU(menu));
+    gtk_widget_destroy(menu);
+
+    EXPECT_FALSE(view->dragging());
+    EXPECT_FALSE(view->zoom().has_value());
+    // Painted anew without the rubber band: as before the press.
+    bool same = false;
+    settle([&] {
+        GdkPixbuf* now = gdk_pixbuf_get_from_drawable(nullptr, w->window, nullptr, 0, 0, 0, 0, 336, 308);
+        same = now && std::memcmp(gdk_pixbuf_get_pixels(now), gdk_pixbuf_get_pixels(before),
+                                  static_cast<std::size_t>(gdk_pixbuf_get_rowstride(now)) * 307 +
+                                      336 * static_cast<std::size_t>(gdk_pixbuf_get_n_channels(now))) == 0;
+        if (now) g_object_unref(now);
+        return same;
+    });
+    g_object_unref(before);
+    EXPECT_TRUE(same) << "the rubber band stays on the chart";
 }
 
 TEST_F(ChartViewTest, ReleasesTheSeriesWhenDestroyed)

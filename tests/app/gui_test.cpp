@@ -605,21 +605,97 @@ TEST_F(MainWindow, InfoOpensOnceOnAClickALongPressAndAltI)
     g_signal_handler_disconnect(item, id);
 }
 
+// An active menu bar that showed nothing (no item highlighted, no menu
+// open) held the pointer and keyboard: the next click anywhere in the
+// window only ended that invisible menu and was lost. It came to that after
+// a quick press on "Info" released off it, and after opening "Programm" and
+// moving over "Info" and on into the window.
+TEST_F(MainWindow, AMenuBarShowingNothingTakesNoClick)
+{
+    GtkWidget* item = w("MenuItem2");
+    GtkWidget* field = w("LFloatSpinEdit");
+    int chosen = 0;
+    const gulong id =
+        g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer n) { ++*static_cast<int*>(n); }), &chosen);
+    struct Way {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Way ways[] = {
+        {"press on Info, released off it",
+         [&] {
+             move_to(item, 0.5, 0.5);
+             button(1, true);
+             move_to(field, 0.5, 0.5);
+             button(1, false);
+         }},
+        {"Programm opened, then over Info and off",
+         [&] {
+             click_at(w("MenuItem1"));
+             ASSERT_TRUE(wait_for([&] { return gtk_widget_get_mapped(gtk_menu_item_get_submenu(GTK_MENU_ITEM(w("MenuItem1")))) != FALSE; }));
+             hover(item, 0.5, 0.5);
+             ASSERT_TRUE(wait_for([&] { return GTK_MENU_SHELL(w("MainMenu1"))->active_menu_item == item; }));
+             move_to(field, 0.5, 0.5);
+         }},
+    };
+    for (const Way& way : ways) {
+        chosen = 0;
+        gtk_widget_grab_focus(w("AllesBerechnen"));
+        way.act();
+        wait_for([&] { return !GTK_MENU_SHELL(w("MainMenu1"))->active; }, 2000);
+        // The next click is the user's: it reaches the field under it.
+        click_at(field);
+        EXPECT_EQ(gtk_window_get_focus(form->window()), field) << way.name;
+        EXPECT_FALSE(GTK_MENU_SHELL(w("MainMenu1"))->active) << way.name;
+        EXPECT_EQ(chosen, 0) << way.name;
+        EXPECT_FALSE(InfoForm->Visible()) << way.name;
+        if (InfoForm->Visible()) InfoForm->Close();
+        if (GTK_MENU_SHELL(w("MainMenu1"))->active) gtk_menu_shell_deactivate(GTK_MENU_SHELL(w("MainMenu1")));
+    }
+    g_signal_handler_disconnect(item, id);
+}
+
+// The presses of one click, sent at once: the server stamps them within a
+// millisecond, so GDK sees a double or triple click.
+void multi_click_at(GtkWidget* w, int clicks, double fx, double fy)
+{
+    count_pointer_events_from_now();
+    const unsigned before = dispatched_releases;
+    move_to(w, fx, fy);
+    for (int i = 0; i < clicks; ++i) {
+        XTestFakeButtonEvent(xdisplay(), 1, True, 0);
+        XTestFakeButtonEvent(xdisplay(), 1, False, 0);
+    }
+    pump();
+    wait_for([&] { return dispatched_releases - before >= static_cast<unsigned>(clicks); }, 3000);
+    pump(10);
+}
+
 // GTK's entry puts the caret where the click was once it has the focus,
-// which undid the selection made when the focus came.
+// which undid the selection made when the focus came; the second press of
+// a double click then selected one word of the value ("2" of "122.2").
 TEST_F(MainWindow, AClickIntoADisplayFieldSelectsItsWholeFocusText)
 {
     click_at(w("AllesBerechnen"));
-    for (const char* name : {"BerechneteFrequenzMinRJLabeledFloatEdit", "Cr_PJLabeledFloatEdit"}) {
-        click_at(w(name), 0.4, 0.5);
-        EXPECT_EQ(gtk_window_get_focus(form->window()), w(name)) << name;
-        gint start = -1, end = -1;
-        EXPECT_TRUE(gtk_editable_get_selection_bounds(GTK_EDITABLE(w(name)), &start, &end)) << name;
-        EXPECT_EQ(start, 0) << name;
-        EXPECT_EQ(end, static_cast<gint>(g_utf8_strlen(t(name).c_str(), -1))) << name;
-    }
+    for (int clicks = 1; clicks <= 3; ++clicks)
+        for (const char* name : {"BerechneteFrequenzMinRJLabeledFloatEdit", "Cr_PJLabeledFloatEdit",
+                                 "errechneteKapazitaetMinJLabeledFloatEdit"}) {
+            click_at(w("LFloatSpinEdit"));
+            multi_click_at(w(name), clicks, 0.85, 0.5);
+            EXPECT_EQ(gtk_window_get_focus(form->window()), w(name)) << name << ", " << clicks << " clicks";
+            gint start = -1, end = -1;
+            EXPECT_TRUE(gtk_editable_get_selection_bounds(GTK_EDITABLE(w(name)), &start, &end)) << name;
+            EXPECT_EQ(start, 0) << name << ", " << clicks << " clicks";
+            EXPECT_EQ(end, static_cast<gint>(g_utf8_strlen(t(name).c_str(), -1))) << name << ", " << clicks << " clicks";
+        }
+    click_at(w("LFloatSpinEdit"));
     EXPECT_EQ(t("BerechneteFrequenzMinRJLabeledFloatEdit"), "13.95");
     EXPECT_EQ(t("Cr_PJLabeledFloatEdit"), "218.4");
+    // Focused already, a click places the caret as in any entry.
+    click_at(w("Cr_PJLabeledFloatEdit"), 0.85, 0.5);
+    pump(500);  // past the double-click time: a click of its own
+    click_at(w("Cr_PJLabeledFloatEdit"), 0.85, 0.5);
+    EXPECT_FALSE(gtk_editable_get_selection_bounds(GTK_EDITABLE(w("Cr_PJLabeledFloatEdit")), nullptr, nullptr));
 }
 
 struct TimedText {
@@ -663,6 +739,30 @@ TEST_F(MainWindow, HoldingAnArrowRepeatsItsStepAfterGtksDelays)
     const int fmax_now = 1440 - 10 * static_cast<int>(texts.size());
     EXPECT_EQ(t("fmaxFloatSpinEdit"), cents(fmax_now));
     EXPECT_EQ(t("fminFloatSpinEdit"), cents(fmax_now - 1));
+}
+
+// Minimised while an arrow was held, the window never got the release,
+// and the field went on stepping until the arrow was clicked again.
+TEST_F(MainWindow, AHeldArrowStopsWhenTheWindowIsMinimised)
+{
+    GtkWidget* arrows = form->entry_widget(2).arrows();
+    move_to(arrows, 0.5, 0.25);
+    button(1, true);
+    ASSERT_TRUE(wait_for([&] { return form->model.LFloatSpinEdit.Value() > 1.0; }));
+    gtk_window_iconify(form->window());
+    const bool iconified = wait_for([] {
+        GdkWindow* win = gtk_widget_get_window(GTK_WIDGET(form->window()));
+        return (gdk_window_get_state(win) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    });
+    XTestFakeButtonEvent(xdisplay(), 1, False, 0);
+    pump();
+    form->Show();
+    ASSERT_TRUE(iconified) << "the window manager did not minimise the window";
+    ASSERT_TRUE(wait_for([] { return gtk_window_is_active(form->window()); }));
+    EXPECT_TRUE(wait_for([&] { return !form->entry_widget(2).arrows_pressed(); }, 1000)) << "the arrow is still held";
+    const double now = form->model.LFloatSpinEdit.Value();
+    pump(300);  // the repeats came every 20 ms
+    EXPECT_EQ(form->model.LFloatSpinEdit.Value(), now) << "the field steps on";
 }
 
 GdkPixbuf* shot_of(GtkWidget* w)
@@ -715,6 +815,47 @@ TEST_F(MainWindow, APressedArrowLooksPressed)
     }));
     g_object_unref(resting);
     g_object_unref(pressed);
+}
+
+// A display field whose text stays the same when the focus leaves (218.4
+// both ways) kept its selection, which GTK draws white on the field's own
+// colour in a field without the focus: the value could not be read.
+TEST_F(MainWindow, ADisplayFieldLeftShowsItsValueUnselectedInBlack)
+{
+    click_at(w("AllesBerechnen"));
+    struct Way {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Way ways[] = {
+        {"click into L", [&] { click_at(w("LFloatSpinEdit")); }},
+        {"Tab", [] { key(XK_Tab); }},
+    };
+    for (const Way& way : ways)
+        for (const char* name : {"Cr_PJLabeledFloatEdit", "errechneteKapazitaetMinJLabeledFloatEdit"}) {
+            GtkWidget* field = w(name);
+            click_at(field, 0.5, 0.5);
+            ASSERT_EQ(gtk_window_get_focus(form->window()), field) << name;
+            way.leave();
+            ASSERT_TRUE(wait_for([&] { return !gtk_widget_has_focus(field); })) << name << ", " << way.name;
+            EXPECT_FALSE(gtk_editable_get_selection_bounds(GTK_EDITABLE(field), nullptr, nullptr))
+                << name << ", " << way.name;
+            bool dark = false;
+            wait_for([&] {
+                gdk_window_process_all_updates();
+                GdkPixbuf* shot = shot_of(field);
+                const guchar* px = gdk_pixbuf_get_pixels(shot);
+                const int stride = gdk_pixbuf_get_rowstride(shot), n = gdk_pixbuf_get_n_channels(shot);
+                for (int y = 0; y < gdk_pixbuf_get_height(shot) && !dark; ++y)
+                    for (int x = 0; x < gdk_pixbuf_get_width(shot) && !dark; ++x) {
+                        const guchar* p = px + y * stride + x * n;
+                        dark = p[0] < 0x60 && p[1] < 0x60 && p[2] < 0x60;
+                    }
+                g_object_unref(shot);
+                return dark;
+            }, 1000);
+            EXPECT_TRUE(dark) << name << " shows no dark text after " << way.name;
+        }
 }
 
 TEST_F(MainWindow, TheWheelStepsTheFieldUnderThePointerByItsIncrement)
