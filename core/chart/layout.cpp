@@ -258,7 +258,9 @@ void leave_out_crowded_labels(std::vector<AxisMark>& marks, bool vertical)
     for (AxisMark& m : marks) {
         const double pos = vertical ? -m.pixel : m.pixel;
         const double half = (vertical ? m.size.height : m.size.width) / 2;
-        m.labelled = !kept || (pos - half >= kept_end + LayoutMetrics::label_space && m.text != kept->text);
+        // The gap itself is compared, not its ends: "start >= end + space"
+        // rounds differently and let a gap a rounding short of the space pass.
+        m.labelled = !kept || ((pos - half) - kept_end >= LayoutMetrics::label_space && m.text != kept->text);
         if (m.labelled) {
             kept = &m;
             kept_end = pos + half;

@@ -568,6 +568,8 @@ struct LabelCase {
     double char_width;  // px per character
     double line;        // px per line
     std::vector<std::string> left_out;  // texts of the marks without a label
+    int width = 336;
+    int height = 308;
 };
 void PrintTo(const LabelCase& c, std::ostream* os)
 {
@@ -585,7 +587,7 @@ TEST_P(MarkLabels, KeptLabelsNeverTouchAndEveryMarkStays)
     const MeasureText measure = [&c](const std::string& s) {
         return TextSize{c.char_width * static_cast<double>(s.size()), c.line};
     };
-    const ChartLayout l = make_layout(336, 308, c.view, measure);
+    const ChartLayout l = make_layout(c.width, c.height, c.view, measure);
 
     std::vector<std::string> x_texts, y_texts, left_out;
     for (const AxisMark& m : l.x_marks) x_texts.push_back(m.text);
@@ -648,7 +650,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {{testing::kCsLastX, testing::kCsFirstX}, {testing::kLastY, 180}},
                   6,
                   40,
-                  {"40", "60", "100", "120", "160", "180"}}),
+                  {"40", "60", "100", "120", "160", "180"}},
+        // Labels 42 px wide, 46 px apart: every gap is label_space, give or
+        // take a rounding (one came out 3.9999999999999929 px between the
+        // boxes and was kept).
+        LabelCase{"GapsARoundingShort",
+                  {{-9.7101449275362323e+299, -4.9275362318840582e+299}, {66.285616438356158, 179.79657534246576}},
+                  6,
+                  14,
+                  {"-9e+299", "-8e+299", "-7e+299", "-6e+299"},
+                  125,
+                  929}),
     [](const ::testing::TestParamInfo<LabelCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
