@@ -4,31 +4,13 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 
-#include <stdexcept>
-
+#include "draw/cairo_bytes.h"
 #include "draw/chart_painter.h"
 
 namespace velkor::draw {
-namespace {
 
+// A pixel is 1/96 inch, as in CSS.
 constexpr double kPointsPerPixel = 0.75;
-
-cairo_status_t append(void* closure, const unsigned char* data, unsigned int length)
-{
-    try {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    } catch (...) {
-        return CAIRO_STATUS_NO_MEMORY;
-    }
-    return CAIRO_STATUS_SUCCESS;
-}
-
-void check(cairo_status_t status)
-{
-    if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(cairo_status_to_string(status));
-}
-
-}  // namespace
 
 std::string chart_image(const LineSeries& cs, const LineSeries& cp, int width, int height, ImageFormat format)
 {
@@ -38,11 +20,11 @@ std::string chart_image(const LineSeries& cs, const LineSeries& cp, int width, i
     switch (format) {
     case ImageFormat::Svg:
         // The document states its size in CSS pixels; its user unit is one.
-        surface = cairo_svg_surface_create_for_stream(append, &bytes, width, height);
+        surface = cairo_svg_surface_create_for_stream(detail::append_bytes, &bytes, width, height);
         cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
         break;
     case ImageFormat::Pdf:
-        surface = cairo_pdf_surface_create_for_stream(append, &bytes, width * kPointsPerPixel, height * kPointsPerPixel);
+        surface = cairo_pdf_surface_create_for_stream(detail::append_bytes, &bytes, width * kPointsPerPixel, height * kPointsPerPixel);
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Velkor – Abstimmkurven");
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Velkor");
         scale = kPointsPerPixel;
@@ -58,11 +40,11 @@ std::string chart_image(const LineSeries& cs, const LineSeries& cp, int width, i
     cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
     if (status == CAIRO_STATUS_SUCCESS && format == ImageFormat::Png)
-        status = cairo_surface_write_to_png_stream(surface, append, &bytes);
+        status = cairo_surface_write_to_png_stream(surface, detail::append_bytes, &bytes);
     cairo_surface_finish(surface);
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
-    check(status);
+    detail::check_status(status);
     return bytes;
 }
 

@@ -6,11 +6,11 @@
 
 #include <cmath>
 #include <numbers>
-#include <stdexcept>
 #include <type_traits>
 
 #include "core/colour.h"
 #include "core/fields/number_text.h"
+#include "draw/cairo_bytes.h"
 
 namespace velkor::draw {
 namespace {
@@ -221,16 +221,6 @@ struct TextPainter {
     }
 };
 
-cairo_status_t append(void* closure, const unsigned char* data, unsigned int length)
-{
-    try {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    } catch (...) {
-        return CAIRO_STATUS_NO_MEMORY;
-    }
-    return CAIRO_STATUS_SUCCESS;
-}
-
 // One context for measuring, never drawn on, with a layout at 100 mm for
 // each weight.
 struct Measurer {
@@ -302,7 +292,7 @@ std::string to_pdf(const Drawing& d)
     constexpr double kPointsPerMm = 72 / 25.4;
     std::string bytes;
     cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(append, &bytes, d.width * kPointsPerMm, d.height * kPointsPerMm);
+        cairo_pdf_surface_create_for_stream(detail::append_bytes, &bytes, d.width * kPointsPerMm, d.height * kPointsPerMm);
     if (!d.title.empty()) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, d.title.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Velkor");
     cairo_t* cr = cairo_create(surface);
@@ -314,7 +304,7 @@ std::string to_pdf(const Drawing& d)
     cairo_surface_finish(surface);
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(cairo_status_to_string(status));
+    detail::check_status(status);
     return bytes;
 }
 
