@@ -26,34 +26,16 @@
 #include <X11/keysym.h>
 #include <gdk/gdkx.h>
 
+#include "tests/app/gtk_pump.h"
+
 namespace velkor {
 namespace {
 
+using testing::pump;
+using testing::wait_for;
+using testing::xdisplay;
+
 using Clock = std::chrono::steady_clock;
-
-Display* xdisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
-
-// Lets the X server and GTK deliver everything that is under way.
-void pump(int ms = 40)
-{
-    XSync(xdisplay(), False);
-    auto end = Clock::now() + std::chrono::milliseconds(ms);
-    do {
-        while (gtk_events_pending()) gtk_main_iteration();
-        g_usleep(1000);
-    } while (Clock::now() < end);
-}
-
-template <typename Pred>
-bool wait_for(Pred pred, int ms = 3000)
-{
-    auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-        pump(10);
-        if (pred()) return true;
-    }
-    return pred();
-}
 
 // Key releases that GTK has dispatched, counted by a snooper: a fixed pause
 // after a fake key is not enough on a busy machine, where the server may

@@ -25,34 +25,17 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
+#include "tests/app/gtk_pump.h"
+
 namespace velkor {
 namespace {
 
+using testing::pump;
+using testing::wait_for;
+using testing::xdisplay;
+
 using Clock = std::chrono::steady_clock;
 using geometry::Rect;
-
-Display* xdisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
-
-void pump(int ms = 20)
-{
-    XSync(xdisplay(), False);
-    auto end = Clock::now() + std::chrono::milliseconds(ms);
-    do {
-        while (gtk_events_pending()) gtk_main_iteration();
-        g_usleep(1000);
-    } while (Clock::now() < end);
-}
-
-template <typename Pred>
-bool wait_for(Pred pred, int ms = 5000)
-{
-    auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-        pump(10);
-        if (pred()) return true;
-    }
-    return pred();
-}
 
 std::string str(const Rect& r)
 {
